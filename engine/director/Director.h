@@ -1,0 +1,122 @@
+// Director: the frame loop, the design resolution and the scene stack.
+//
+// One frame (mainLoop): switch to the next scene if one is waiting, advance
+// the Scheduler by dt (the ActionManager runs as its first update), then
+// drain the autorelease pool. Drawing is separate (drawScene), so a headless
+// run that renders nothing steps exactly the same state.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace tp {
+
+class ActionManager;
+class DrawList;
+class Node;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+class KeyDispatcher;
+
+enum class ResolutionPolicy {
+    // Both scale factors are the larger one: the design area covers the screen,
+    // the excess along one axis is cropped, never letter-boxed.
+    NoBorder,
+    // Stretch each axis on its own (tests, tools).
+    ExactFit,
+};
+
+class Director {
+public:
+    static Director* getInstance();
+    // Ends every scene and timer and restores the defaults (tests, re-start).
+    void reset();
+
+    // --- frame loop ------------------------------------------------------
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    // One frame of dt seconds.
+    void mainLoop(float dt);
+    // Stops / restarts the frame loop (the app in the background); while stopped
+    // mainLoop does nothing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the host to leave its main loop after this frame.
+    void end() { ended_ = true; }
+    bool isEnded() const { return ended_; }
+    unsigned long getTotalFrames() const { return totalFrames_; }
+    // Simulated seconds since start (sum of every dt).
+    double getElapsedTime() const { return elapsed_; }
+
+    // --- screen and design resolution ------------------------------------
+    // The drawing surface in pixels.
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(Size design, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    Size getWinSize() const { return designSize_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // The part of the design area that is on screen, in design points.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Window pixels (origin top left, y down) to design points (y up), and back.
+    Vec2 pixelToDesign(Vec2 pixel) const;
+    Vec2 designToPixel(Vec2 design) const;
+    AffineTransform designToPixelTransform() const;
+
+    // --- scenes ----------------------------------------------------------
+    void runWithScene(Scene* scene);
+    // Takes effect at the start of the next frame.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    // True while a transition scene runs and sends no touches.
+    bool isSendCleanupToScene() const { return sendCleanup_; }
+
+    // --- drawing ---------------------------------------------------------
+    // Emits the running scene (and a notification node, if any) into list.
+    void buildDrawList(DrawList& list) const;
+    // Builds the draw list and submits it to the renderer.
+    void drawScene(Renderer& renderer);
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    KeyDispatcher* getKeyDispatcher() const { return keyDispatcher_.get(); }
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+    void updateScale();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeyDispatcher> keyDispatcher_;
+
+    double animationInterval_ = 1.0 / 60;
+    bool animating_ = true;
+    bool ended_ = false;
+    unsigned long totalFrames_ = 0;
+    double elapsed_ = 0;
+
+    Size frameSize_{640, 1136};
+    Size designSize_{640, 1136};
+    ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    float scaleX_ = 1, scaleY_ = 1;
+
+    std::vector<Scene*> sceneStack_;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    bool sendCleanup_ = false;
+};
+
+}  // namespace tp

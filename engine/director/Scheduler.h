@@ -1,0 +1,74 @@
+// Scheduler: per-frame updates and timers, all driven by the Director's dt.
+//
+// Timers are keyed by (target, key). An interval of 0 fires every frame.
+// A timer fires at most once a frame; when a frame is longer than the
+// interval it fires once and carries the rest over (no burst of catch-up calls).
+// Adding or removing timers while timers run is safe; a timer added during an
+// update first fires on the next frame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tp {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+    static constexpr int kRepeatForever = -1;
+
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Seconds; repeat = kRepeatForever or the number of repeats after the first call.
+    void schedule(Callback callback, const void* target, float interval, int repeat, float delay, bool paused,
+                  const std::string& key);
+    void scheduleOnce(Callback callback, const void* target, float delay, bool paused, const std::string& key);
+    void unschedule(const std::string& key, const void* target);
+    void unscheduleAllForTarget(const void* target);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key, const void* target) const;
+
+    // Per-frame updates run before timers, lower priority first.
+    void scheduleUpdate(Callback callback, const void* target, int priority, bool paused);
+    void unscheduleUpdate(const void* target);
+
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+    bool isTargetPaused(const void* target) const;
+
+    // Multiplies every dt; 1 is real time.
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    float getTimeScale() const { return timeScale_; }
+
+    void update(float dt);
+
+private:
+    struct Timer {
+        Callback callback;
+        const void* target;
+        std::string key;
+        float interval, delay, elapsed;
+        int repeat;           // kRepeatForever or remaining repeats
+        bool useDelay;
+        bool removed;
+        unsigned fires;
+    };
+    struct Update {
+        Callback callback;
+        const void* target;
+        int priority;
+        bool removed;
+    };
+
+    std::vector<Timer> timers_;
+    std::vector<Update> updates_;
+    std::vector<const void*> paused_;
+    float timeScale_ = 1.0f;
+    int updating_ = 0;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace tp
