@@ -54,14 +54,22 @@ private:
         int repeat;           // kRepeatForever or remaining repeats
         bool useDelay;
         bool removed;
-        unsigned fires;
+        unsigned fires;       // calls so far; kAddedThisFrame until the frame it was added in ends
     };
     struct Update {
         Callback callback;
         const void* target;
         int priority;
         bool removed;
+        bool addedThisFrame;
     };
+    static constexpr unsigned kAddedThisFrame = ~0u;
+
+    void markRemoved(Timer& t);
+    void sortUpdates();
+    void stepTimer(std::size_t index, float dt);
+    void fire(std::size_t index, float elapsed);
+    void compact();
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
@@ -69,6 +77,7 @@ private:
     float timeScale_ = 1.0f;
     int updating_ = 0;
     bool needsCompaction_ = false;
+    bool updatesUnsorted_ = false;
 };
 
 }  // namespace tp

@@ -167,6 +167,10 @@ protected:
     Node();
     // Called after the displayed opacity or colour changed (sprites refresh their tint).
     virtual void updateDisplayedLook() {}
+    // Recomputes the displayed opacity and colour from the parent's and passes them on.
+    void refreshDisplayed(uint8_t parentOpacity, Color3B parentColor);
+    uint8_t parentOpacity() const;
+    Color3B parentColor() const;
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
