@@ -6,6 +6,7 @@
 // run that renders nothing steps exactly the same state.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,8 +78,9 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
-    // True while a transition scene runs and sends no touches.
-    bool isSendCleanupToScene() const { return sendCleanup_; }
+    // Off while a transition runs: hosts then hold touches back.
+    void setTouchesEnabled(bool on) { touchesEnabled_ = on; }
+    bool areTouchesEnabled() const { return touchesEnabled_; }
 
     // --- drawing ---------------------------------------------------------
     // Emits the running scene (and a notification node, if any) into list.
@@ -96,6 +98,7 @@ private:
     ~Director();
     void setNextScene();
     void updateScale();
+    void registerActionManager();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -116,7 +119,13 @@ private:
     std::vector<Scene*> sceneStack_;
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
-    bool sendCleanup_ = false;
+    bool touchesEnabled_ = true;
+    // Work the frame loop runs after the timers (the HTTP client's answers).
+    std::vector<std::function<void()>> frameHooks_;
+
+public:
+    // Runs `hook` once a frame after timers and actions, before the pool drains.
+    void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 };
 
 }  // namespace tp
