@@ -1,0 +1,129 @@
+#include "engine/director/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using tp::Scheduler;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+int runFrames(Scheduler& s, int frames) {
+    for (int i = 0; i < frames; ++i) s.update(kFrame);
+    return frames;
+}
+
+int targetA, targetB;
+
+}  // namespace
+
+TEST(Scheduler, OneShotFiresOnceAfterItsDelay) {
+    Scheduler s;
+    std::vector<int> firedAt;
+    int frame = 0;
+    s.scheduleOnce([&](float) { firedAt.push_back(frame); }, &targetA, 0.5f, false, "once");
+    for (frame = 1; frame <= 120; ++frame) s.update(kFrame);
+    // 0.5 s at 60 frames a second: the 30th frame reaches the delay.
+    ASSERT_EQ(firedAt.size(), 1u);
+    EXPECT_EQ(firedAt[0], 30);
+    EXPECT_FALSE(s.isScheduled("once", &targetA));
+}
+
+TEST(Scheduler, RepeatCountsAreCallsAfterTheFirst) {
+    struct Case { int repeat; int expectedCalls; };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{4, 5}, Case{Scheduler::kRepeatForever, 60}}) {
+        Scheduler s;
+        int calls = 0;
+        s.schedule([&](float) { ++calls; }, &targetA, 0, c.repeat, 0, false, "t");
+        runFrames(s, 60);
+        EXPECT_EQ(calls, c.expectedCalls) << "repeat " << c.repeat;
+    }
+}
+
+TEST(Scheduler, IntervalTimerKeepsItsRateOverLongFramesWithoutBursts) {
+    Scheduler s;
+    int calls = 0;
+    s.schedule([&](float) { ++calls; }, &targetA, 1.0f, Scheduler::kRepeatForever, 0, false, "tick");
+    runFrames(s, 600);  // ten seconds
+    EXPECT_EQ(calls, 10);
+    s.update(5.0f);  // one long frame fires once, not five times
+    EXPECT_EQ(calls, 11);
+}
+
+TEST(Scheduler, UnscheduleFromInsideItsOwnCallback) {
+    Scheduler s;
+    int calls = 0;
+    s.schedule([&](float) {
+        ++calls;
+        s.unschedule("self", &targetA);
+    }, &targetA, 0, Scheduler::kRepeatForever, 0, false, "self");
+    runFrames(s, 5);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Scheduler, TimerAddedDuringAnUpdateFirstFiresNextFrame) {
+    Scheduler s;
+    int inner = 0;
+    bool added = false;
+    s.scheduleUpdate([&](float) {
+        if (!added) {
+            added = true;
+            s.schedule([&](float) { ++inner; }, &targetB, 0, Scheduler::kRepeatForever, 0, false, "inner");
+        }
+    }, &targetA, 0, false);
+    s.update(kFrame);
+    EXPECT_EQ(inner, 0);
+    s.update(kFrame);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST(Scheduler, UpdatesRunInPriorityOrderBeforeTimers) {
+    Scheduler s;
+    std::string order;
+    s.schedule([&](float) { order += "T"; }, &targetA, 0, Scheduler::kRepeatForever, 0, false, "t");
+    s.scheduleUpdate([&](float) { order += "2"; }, &targetB, 2, false);
+    s.scheduleUpdate([&](float) { order += "1"; }, &targetA, -1, false);
+    s.update(kFrame);
+    EXPECT_EQ(order, "12T");
+}
+
+TEST(Scheduler, PausedTargetsWaitAndResumeWhereTheyStopped) {
+    Scheduler s;
+    int calls = 0;
+    s.scheduleOnce([&](float) { ++calls; }, &targetA, 1.0f, false, "once");
+    runFrames(s, 30);
+    s.pauseTarget(&targetA);
+    runFrames(s, 600);
+    EXPECT_EQ(calls, 0);
+    s.resumeTarget(&targetA);
+    runFrames(s, 29);
+    EXPECT_EQ(calls, 0);
+    runFrames(s, 1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Scheduler, UnscheduleAllForTargetLeavesOthers) {
+    Scheduler s;
+    int a = 0, b = 0;
+    s.schedule([&](float) { ++a; }, &targetA, 0, Scheduler::kRepeatForever, 0, false, "x");
+    s.scheduleUpdate([&](float) { ++a; }, &targetA, 0, false);
+    s.schedule([&](float) { ++b; }, &targetB, 0, Scheduler::kRepeatForever, 0, false, "x");
+    s.unscheduleAllForTarget(&targetA);
+    runFrames(s, 3);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 3);
+}
+
+TEST(Scheduler, TimeScaleStretchesDelays) {
+    Scheduler s;
+    s.setTimeScale(2);
+    int calls = 0;
+    s.scheduleOnce([&](float) { ++calls; }, &targetA, 1.0f, false, "once");
+    runFrames(s, 29);
+    EXPECT_EQ(calls, 0);
+    runFrames(s, 1);
+    EXPECT_EQ(calls, 1);
+}
