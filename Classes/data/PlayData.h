@@ -1,0 +1,152 @@
+// PlayData: the one player record: sound setting, unlocked levels with best
+// scores and stars, item charges and item slots ("holes"), tutorial progress,
+// the level being played, the tutorial step table, and the events waiting for
+// the web service.
+//
+// Every setter writes its key through to the key-value store and flushes it
+// before returning; memory is the authority after the one load at creation.
+// Levels are numbered 1 to 120, item indexes and slots 0 to 4, lead groups 1
+// to 8; anything outside is ignored (setters log an assertion line).
+//
+// Threads: only the post queues and the posting counter are shared with the
+// web sender thread, all under one mutex; everything else is main-thread only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+class LeadInfo;
+class PostData;
+
+namespace tp {
+class KeyValueStore;
+}
+
+class PlayData : public tp::Ref {
+public:
+    static constexpr int kLevelCount = 120;
+    static constexpr int kHeroCount = 5;
+    static constexpr int kLeadGroupCount = 8;
+    static constexpr const char* kLeadTablePath = "settings/leader.csv";
+
+    // The single instance over the shared store; made, started and loaded on first call.
+    static PlayData* data();
+    // The instance if data() already made it, else null; never creates (for the sender thread).
+    static PlayData* dataIfCreated();
+
+    // A record over `store` with every field at zero; nothing is read until
+    // getCsvData() and loadFromStore(). data() uses the shared store; tests use their own.
+    explicit PlayData(tp::KeyValueStore& store);
+    ~PlayData() override;
+
+    // Reads every key in the fixed order, then marks level 1 unlocked.
+    void loadFromStore();
+    // Fills the lead table from the settings file.
+    void getCsvData(const char* path = kLeadTablePath);
+
+    // --- settings: music and sound are one switch ---------------------------
+    virtual bool getMusicTag() const { return musicTag_; }
+    virtual bool getSoundTag() const { return soundTag_; }
+    virtual int getLastPlayLevel() const { return lastPlayLevel_; }
+    // Also turns the UI press sounds on or off.
+    void setSoundTag(bool on);
+
+    // --- levels -------------------------------------------------------------
+    bool isLevelUnlock(int level) const;
+    void unlockLevel(int level);
+    // After a win of `level`: unlocks the next level once, with its item rewards.
+    void unlockNextLevel();
+    // Both only raise the stored best.
+    void setLevelStarCount(int level, int stars);
+    void setMaxScore(int level, int score);
+    int getLevelStarCount(int level) const;
+    int getMaxScore(int level) const;
+    void setLastPlayLevel(int level);
+
+    // --- items and slots ------------------------------------------------------
+    void ownHero(int index, signed char delta);
+    // Never negative.
+    int getHeroCount(int index) const;
+    void unlockHeroHole(int slot);
+    bool isHoleUnlocked(int slot) const;
+    // Hero id in a slot, 0 = empty.
+    int getHoleHero(int slot) const;
+    bool isHeroInHole(int heroId) const;
+    // Hero 1, TangSheng, sits in some slot.
+    bool hasEquipedTangsheng() const;
+
+    // --- tutorial progress and the lead table --------------------------------
+    void leadPassed(int group);
+    bool isLeadGroupPassed(int group) const;
+    bool hasLevelLead(int level) const;
+    // 0 when no step opens a group on the level.
+    int getLevelLeadGroup(int level) const;
+    bool isLevelLeadPassed(int level) const;
+    // 255 when the group has no step.
+    int getGroupFirstSeq(int group) const;
+    // Null when no step has that number.
+    LeadInfo* getLeadInfo(int seq) const;
+    const std::vector<LeadInfo*>& getLeadInfos() const { return leadInfos_; }
+
+    // --- web-service queues (shared with the sender thread) -----------------
+    // Recursive, so a caller can hold it across several of the calls below.
+    std::recursive_mutex& getPostMutex() const { return postMutex_; }
+    // Restarts at 0 past 2147483645, then counts up: the first number is 1.
+    int getPostingIndex();
+    void setPostingIndex(int last);
+    // The queues retain what they hold.
+    void addPendingPost(PostData* post);
+    // Empties the pending queue, newest first; the caller owns one reference of each.
+    std::vector<PostData*> takePendingPosts();
+    void addSentPost(PostData* post);
+    // The sent batch with that number, or null; valid while it stays in the queue.
+    PostData* getPostData(int id) const;
+    // A batch answered with success leaves the queue.
+    bool removeSentPost(int id);
+    // A failed batch goes back to the pending queue as one item.
+    bool moveSentPostToPending(int id);
+    size_t pendingPostCount() const;
+    size_t sentPostCount() const;
+
+    // --- the run, not persisted ---------------------------------------------
+    uint16_t episode = 0;
+    // The level being played, 1 to 120.
+    uint16_t level = 0;
+    // The level the map marker walks to next time; 0 = no walk.
+    uint16_t moveToLevel = 0;
+
+private:
+    void writeInteger(const char* pattern, int number, int value);
+    static bool validLevel(int level) { return level >= 1 && level <= kLevelCount; }
+    static bool validIndex(int index) { return index >= 0 && index < kHeroCount; }
+    static bool validGroup(int group) { return group >= 1 && group <= kLeadGroupCount; }
+
+    tp::KeyValueStore& store_;
+
+    bool musicTag_ = false;
+    bool soundTag_ = false;
+    int lastPlayLevel_ = 0;
+
+    int heroCount_[kHeroCount] = {};
+    bool holeUnlocked_[kHeroCount] = {};
+    uint8_t holeHero_[kHeroCount] = {};
+
+    bool levelUnlocked_[kLevelCount] = {};
+    int levelMaxScore_[kLevelCount] = {};
+    uint8_t levelStarCount_[kLevelCount] = {};
+
+    bool leadGroupPassed_[kLeadGroupCount] = {};
+    std::vector<LeadInfo*> leadInfos_;
+
+    mutable std::recursive_mutex postMutex_;
+    int postingIndex_ = 0;
+    std::vector<PostData*> pendingPosts_;
+    std::vector<PostData*> sentPosts_;
+
+    static std::atomic<PlayData*> instance_;
+};
