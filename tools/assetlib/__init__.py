@@ -1,0 +1,1 @@
+"""Helpers of tools/build-assets: manifests, pictures and sheets, sound, fonts."""
