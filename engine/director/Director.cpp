@@ -9,14 +9,9 @@
 #include "engine/base/Log.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/TransitionScene.h"
-// TEMPORARY while the input and render modules land.
-#if __has_include("engine/input/TouchDispatcher.h")
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
-#define TP_HAVE_INPUT 1
-#else
-namespace tp { class TouchDispatcher {}; class KeyDispatcher {}; }
-#endif
+// TEMPORARY while the render module lands.
 #if __has_include("engine/render/Renderer.h")
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
@@ -77,6 +72,7 @@ void Director::reset() {
     totalFrames_ = 0;
     elapsed_ = 0;
     touchesEnabled_ = true;
+    viewAttached_ = false;
     frameSize_ = Size(640, 1136);
     designSize_ = Size(640, 1136);
     policy_ = ResolutionPolicy::NoBorder;

@@ -55,6 +55,9 @@ public:
     double getElapsedTime() const { return elapsed_; }
 
     // --- screen and design resolution ------------------------------------
+    // The host's drawing surface is attached; it stays so for the process's life.
+    void attachView() { viewAttached_ = true; }
+    bool hasView() const { return viewAttached_; }
     // The drawing surface in pixels.
     void setFrameSize(Size pixels);
     Size getFrameSize() const { return frameSize_; }
@@ -120,6 +123,7 @@ private:
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     bool touchesEnabled_ = true;
+    bool viewAttached_ = false;
     // Work the frame loop runs after the timers (the HTTP client's answers).
     std::vector<std::function<void()>> frameHooks_;
 

@@ -1,0 +1,16 @@
+// Options: the program's command line.
+#pragma once
+
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;   // empty: the user's data folder
+    std::string language;  // empty: from the environment
+    std::string script;    // empty: standard input
+    int width = 640, height = 1136;  // the desktop window, in pixels; halved on small screens
+
+    // Returns false (after printing why on stderr) on a bad command line.
+    bool parse(int argc, char** argv);
+    static const char* usage();
+};
