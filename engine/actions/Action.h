@@ -2,8 +2,9 @@
 //
 // The ActionManager steps every running action once a frame with the frame's
 // dt. An interval action maps elapsed / duration to t in [0, 1] and calls
-// update(t); the first step always runs update with the time so far, so an
-// action of duration 0 completes on its first frame.
+// update(t). The first step already counts its frame's dt, so an action of
+// duration d ends on the frame where the summed dt reaches d (a 2 s fade at
+// 1/60 s ends on frame 120) and an action of duration 0 on its first frame.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -20,7 +21,8 @@ public:
     virtual Action* clone() const = 0;
     virtual bool isDone() const { return true; }
     virtual void startWithTarget(Node* target);
-    // Called when the action is removed, finished or not.
+    // Called when the action is removed, finished or not. Clears the target,
+    // which is how a container sees that a child's call stopped it.
     virtual void stop();
     // dt in seconds since the last step.
     virtual void step(float dt) {}
@@ -45,6 +47,9 @@ public:
     float getDuration() const { return duration_; }
     void setDuration(float seconds) { duration_ = seconds; }
     FiniteTimeAction* clone() const override = 0;
+    // The action played backwards (autoreleased), or null where that means nothing
+    // (an absolute MoveTo, RemoveSelf).
+    virtual FiniteTimeAction* reverse() const { return nullptr; }
 
 protected:
     float duration_ = 0;
@@ -54,16 +59,18 @@ protected:
 // implement update(t) (and startWithTarget for starting values) and clone.
 class ActionInterval : public FiniteTimeAction {
 public:
+    // A negative duration counts as 0.
     bool initWithDuration(float seconds);
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    // Seconds since start, including this frame's dt.
     float getElapsed() const { return elapsed_; }
     ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override { return nullptr; }
 
 protected:
     float elapsed_ = 0;
-    bool firstTick_ = true;
 };
 
 // Done in one step.
@@ -72,6 +79,7 @@ public:
     bool isDone() const override { return true; }
     void step(float dt) override { update(1); }
     ActionInstant* clone() const override = 0;
+    ActionInstant* reverse() const override { return nullptr; }
 };
 
 }  // namespace tp

@@ -1,6 +1,9 @@
 // ActionManager: runs the actions of every node, once a frame, in the order
 // they were added. Safe against actions that add, stop or remove actions (or
-// their own target) while they run.
+// their own target) while they run: removed actions are stopped at once but a
+// stepping action and its target stay alive until the step returns.
+//
+// An action added while update runs is first stepped on the next frame.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +23,8 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Retains the action and the target, starts the action on the target.
+    // `paused` applies when the target has no actions yet; else the target
+    // keeps its state. An action already running somewhere is refused.
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
@@ -38,14 +43,21 @@ public:
     void update(float dt);
 
 private:
-    struct Entry;
+    struct Entry {
+        Node* target;
+        std::vector<Action*> actions;  // null: removed, waiting for compaction
+        bool paused;
+    };
     Entry* find(const Node* target) const;
-    void dropEntryIfEmpty(Node* target);
+    // Clears one slot: stops and releases the action.
+    void detach(Entry& entry, std::size_t index);
+    // Drops empty slots and entries, once no update or removal is under way.
+    void compact();
 
-    std::vector<Entry*> entries_;                  // in order of first action
+    std::vector<Entry*> entries_;  // in order of first action
     std::unordered_map<const Node*, Entry*> byTarget_;
-    Entry* current_ = nullptr;                     // the entry being stepped
-    bool currentSalvaged_ = false;
+    int busy_ = 0;                 // depth of update / removal calls in progress
+    bool dirty_ = false;
 };
 
 }  // namespace tp

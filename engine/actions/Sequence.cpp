@@ -1,0 +1,88 @@
+// Sequence.
+#include "engine/actions/Sequence.h"
+
+#include "engine/actions/detail/Timing.h"
+#include "engine/base/Log.h"
+
+namespace tp {
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
+    auto* action = new Sequence;
+    return createWith(action, action->initWithParts(parts));
+}
+
+Sequence::~Sequence() {
+    for (FiniteTimeAction* part : parts_) part->release();
+}
+
+bool Sequence::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
+    for (FiniteTimeAction* part : parts) {
+        if (!part) {
+            TP_ASSERT(part);
+            return false;
+        }
+    }
+    float total = 0;
+    for (FiniteTimeAction* part : parts) {
+        part->retain();
+        parts_.push_back(part);
+        total += part->getDuration();
+        ends_.push_back(total);
+    }
+    return ActionInterval::initWithDuration(total);
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const FiniteTimeAction* part : parts_) copies.push_back(part->clone());
+    return Sequence::create(copies);
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+        FiniteTimeAction* back = (*it)->reverse();
+        if (!back) return nullptr;
+        reversed.push_back(back);
+    }
+    return Sequence::create(reversed);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    next_ = 0;
+    nextStarted_ = false;
+}
+
+void Sequence::stop() {
+    if (next_ < parts_.size() && nextStarted_) {
+        nextStarted_ = false;
+        parts_[next_]->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    if (!target_) return;
+    const float time = t * duration_;
+    while (next_ < parts_.size()) {
+        FiniteTimeAction* part = parts_[next_];
+        if (!nextStarted_) {
+            nextStarted_ = true;
+            part->startWithTarget(target_);
+        }
+        const float start = next_ == 0 ? 0 : ends_[next_ - 1];
+        if (!detail::reached(time, ends_[next_])) {
+            part->update(detail::clamp01((time - start) / part->getDuration()));
+            return;
+        }
+        part->update(1);
+        // A part's call may have stopped this Sequence (and with it the part).
+        if (!target_) return;
+        nextStarted_ = false;
+        part->stop();
+        ++next_;
+    }
+}
+
+}  // namespace tp
