@@ -125,6 +125,8 @@ def build_tune(source: Path, work: Path, out: Path, limits, where: str):
         run(["sox"] + note_wavs + [str(voice_wav)], where)
         voice_wavs.append(str(voice_wav))
     mixed = work / f"{stem}.wav"
+    # $total (the tune's length) lets the tail fade out exactly at the loop point.
+    total = f"{lengths.pop() * beat:.4f}"
     run(["sox"] + (["-m"] if len(voice_wavs) > 1 else []) + voice_wavs + [str(mixed)]
-        + shlex.split(tail), where)
+        + shlex.split(fill(tail, {"total": total}, f"{source} tail")), where)
     check_and_encode(mixed, out, limits, where)
