@@ -18,6 +18,8 @@ RATE = "44100"
 # Mono at 64 kbit/s keeps the repository small; the phone speaker is mono anyway.
 LAME_ARGS = ["lame", "--quiet", "-m", "m", "-b", "64", "--resample", "44.1", "--noreplaygain"]
 SILENCE_RMS = 0.003
+# Repeatable mode fixes the seed of noise and of the dither every sox run adds.
+SOX = ["sox", "-R"]
 
 
 def run(args, where):
@@ -28,12 +30,12 @@ def run(args, where):
 
 
 def synth(chain: str, out: Path, where: str):
-    run(["sox", "-R", "-n", "-r", RATE, "-c", "1", "-b", "16", str(out)] + shlex.split(chain), where)
+    run(SOX + ["-n", "-r", RATE, "-c", "1", "-b", "16", str(out)] + shlex.split(chain), where)
 
 
 def stats(wav: Path, where: str):
     """(length in seconds, RMS amplitude) of a sound file, as sox measures them."""
-    text = run(["sox", str(wav), "-n", "stat"], where).stderr
+    text = run(SOX + [str(wav), "-n", "stat"], where).stderr
     length = float(re.search(r"Length \(seconds\):\s*([\d.]+)", text).group(1))
     rms = float(re.search(r"RMS\s+amplitude:\s*([\d.]+)", text).group(1))
     return length, rms
@@ -68,7 +70,7 @@ def build_effect(item, work: Path, out: Path, limits):
         synth(chain, wav, item.where)
         wavs.append(str(wav))
     joined = work / f"{stem}.wav"
-    run(["sox"] + (["-m"] if mode == "mix" and len(wavs) > 1 else []) + wavs + [str(joined)]
+    run(SOX + (["-m"] if mode == "mix" and len(wavs) > 1 else []) + wavs + [str(joined)]
         + shlex.split(post), item.where)
     check_and_encode(joined, out, limits, item.where)
 
@@ -122,11 +124,11 @@ def build_tune(source: Path, work: Path, out: Path, limits, where: str):
                 synth(fill(sound, {"d": seconds, "n": note}, f"{source} voice {v + 1}"), wav, where)
             note_wavs.append(str(wav))
         voice_wav = work / f"{stem}.v{v}.wav"
-        run(["sox"] + note_wavs + [str(voice_wav)], where)
+        run(SOX + note_wavs + [str(voice_wav)], where)
         voice_wavs.append(str(voice_wav))
     mixed = work / f"{stem}.wav"
     # $total (the tune's length) lets the tail fade out exactly at the loop point.
     total = f"{lengths.pop() * beat:.4f}"
-    run(["sox"] + (["-m"] if len(voice_wavs) > 1 else []) + voice_wavs + [str(mixed)]
+    run(SOX + (["-m"] if len(voice_wavs) > 1 else []) + voice_wavs + [str(mixed)]
         + shlex.split(fill(tail, {"total": total}, f"{source} tail")), where)
     check_and_encode(mixed, out, limits, where)
