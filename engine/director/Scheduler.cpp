@@ -5,6 +5,12 @@
 
 namespace tp {
 
+namespace {
+// Sums of 1/60 s frames fall a hair short of round seconds; a timer due within
+// this much fires on this frame rather than one frame late.
+constexpr float kTolerance = 1e-4f;
+}  // namespace
+
 void Scheduler::schedule(Callback callback, const void* target, float interval, int repeat, float delay,
                          bool paused, const std::string& key) {
     // Scheduling an existing key again only changes its interval, as callers expect
@@ -137,16 +143,16 @@ void Scheduler::stepTimer(std::size_t i, float dt) {
     Timer& t = timers_[i];
     t.elapsed += dt;
     if (t.useDelay) {
-        if (t.elapsed < t.delay) return;
-        t.elapsed -= t.delay;
+        if (t.elapsed + kTolerance < t.delay) return;
+        t.elapsed = std::max(0.0f, t.elapsed - t.delay);
         t.useDelay = false;
         fire(i, t.delay);
         return;
     }
-    if (t.elapsed < t.interval) return;
+    if (t.elapsed + kTolerance < t.interval) return;
     const float fired = t.interval > 0 ? t.interval : t.elapsed;
     // Carry the rest over so long frames do not drift the timer, but never burst.
-    t.elapsed = t.interval > 0 ? std::min(t.elapsed - t.interval, t.interval) : 0;
+    t.elapsed = t.interval > 0 ? std::clamp(t.elapsed - t.interval, 0.0f, t.interval) : 0;
     fire(i, fired);
 }
 

@@ -40,7 +40,7 @@ TEST_F(DirectorTest, NoBorderCoversEveryScreenAndCropsTheExcess) {
         {{640, 1136}, 1.0f},
         {{1080, 1920}, 1920.0f / 1136},  // taller than the design: the sides are cropped
         {{768, 1024}, 1.2f},             // wider: top and bottom are cropped
-        {{1440, 2560}, 2.25f},
+        {{1536, 2048}, 2.4f},
     };
     for (const Case& c : cases) {
         director->setFrameSize(c.frame);
@@ -121,8 +121,8 @@ TEST_F(DirectorTest, CrossFadeRunsForItsDurationWithTouchesHeldBack) {
         director->mainLoop(1.0f / 60);
         ++frames;
     }
-    // 0.2 s is 12 frames of running, plus the frame that hands over.
-    EXPECT_EQ(frames, 14);
+    // 0.2 s is 12 frames of running (the first one included), then the frame that hands over.
+    EXPECT_EQ(frames, 13);
     EXPECT_EQ(first->exited, 1);
     EXPECT_EQ(second->entered, 1);
     EXPECT_TRUE(director->areTouchesEnabled());
