@@ -1,0 +1,285 @@
+// AudioEngine over SDL_mixer. Sections: device, files, music, effects.
+#include "engine/audio/AudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+
+namespace tp {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    // Never destroyed: sounds may still be stopped from static destructors.
+    static AudioEngine* engine = new AudioEngine;
+    return engine;
+}
+
+// --- device --------------------------------------------------------------------
+
+void AudioEngine::ensureOpen() {
+    if (!attempted_) openDevice();
+}
+
+bool AudioEngine::openDevice(const std::vector<std::string>& drivers) {
+    closeDevice();
+    attempted_ = true;
+    for (const std::string& driver : drivers) {
+        if (openWith(driver)) return true;
+    }
+    logError("audio: no audio device could be opened; the game goes on without sound");
+    return false;
+}
+
+bool AudioEngine::openWith(const std::string& driver) {
+    // The hint outranks the SDL_AUDIODRIVER variable only while this driver is tried.
+    if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!ok) {
+        log("audio: driver \"%s\" unavailable: %s", driver.empty() ? "default" : driver.c_str(), SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: cannot open the mixer on \"%s\": %s", SDL_GetCurrentAudioDriver(), Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    Mix_AllocateChannels(kChannels);
+    channels_.assign(kChannels, Channel{});
+    driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown";
+    Mix_Volume(-1, mixerVolume(effectsVolume_));
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    log("audio: playing through the \"%s\" driver", driver_.c_str());
+    return true;
+}
+
+void AudioEngine::closeDevice() {
+    if (!driver_.empty()) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& entry : effects_) Mix_FreeChunk(entry.second);
+        for (auto& entry : musics_) Mix_FreeMusic(entry.second);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    effects_.clear();
+    musics_.clear();
+    unreadable_.clear();
+    channels_.clear();
+    loopingEffects_.clear();
+    driver_.clear();
+    attempted_ = false;
+    musicStarted_ = musicPaused_ = musicLoop_ = musicMissing_ = false;
+    musicPath_.clear();
+}
+
+// --- files ---------------------------------------------------------------------
+
+std::string AudioEngine::fullPath(const std::string& path) const {
+    if (resolver_) return resolver_(path);
+    if (!path.empty() && path.front() == '/') return path;
+    const char* env = std::getenv("TUMBLEPLUM_RESOURCES");
+    const std::string root = env && *env ? env : TUMBLEPLUM_DEFAULT_RESOURCES;
+    return root + "/" + path;
+}
+
+void AudioEngine::reportOnce(const std::string& path, const std::string& message) {
+    if (reported_.insert(path).second) logError("audio: %s", message.c_str());
+}
+
+bool AudioEngine::fileExists(const std::string& path, const std::string& full) {
+    std::error_code error;
+    if (!full.empty() && std::filesystem::is_regular_file(full, error)) return true;
+    reportOnce(path, "cannot find sound file \"" + path + "\" (looked at \"" + full + "\")");
+    return false;
+}
+
+Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
+    *missing = false;
+    auto cached = effects_.find(path);
+    if (cached != effects_.end()) return cached->second;
+    if (unreadable_.count(path)) {
+        *missing = true;
+        return nullptr;
+    }
+    const std::string full = fullPath(path);
+    if (!fileExists(path, full)) {
+        *missing = true;
+        return nullptr;
+    }
+    if (isSilent()) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+    if (!chunk) {
+        reportOnce(path, "cannot read sound file \"" + path + "\": " + Mix_GetError());
+        unreadable_.insert(path);
+        *missing = true;
+        return nullptr;
+    }
+    effects_[path] = chunk;
+    return chunk;
+}
+
+Mix_Music* AudioEngine::loadMusic(const std::string& path, bool* missing) {
+    *missing = false;
+    auto cached = musics_.find(path);
+    if (cached != musics_.end()) return cached->second;
+    if (unreadable_.count(path)) {
+        *missing = true;
+        return nullptr;
+    }
+    const std::string full = fullPath(path);
+    if (!fileExists(path, full)) {
+        *missing = true;
+        return nullptr;
+    }
+    if (isSilent()) return nullptr;
+    Mix_Music* music = Mix_LoadMUS(full.c_str());
+    if (!music) {
+        reportOnce(path, "cannot read music file \"" + path + "\": " + Mix_GetError());
+        unreadable_.insert(path);
+        *missing = true;
+        return nullptr;
+    }
+    musics_[path] = music;
+    return music;
+}
+
+void AudioEngine::record(AudioRecord::Kind kind, const std::string& path, bool loop, unsigned id, bool missing) {
+    recorder_.add(AudioRecord{kind, path, loop, id, missing});
+}
+
+// --- music ---------------------------------------------------------------------
+
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    ensureOpen();
+    bool missing = false;
+    loadMusic(path, &missing);
+    record(AudioRecord::Kind::PreloadMusic, path, false, 0, missing);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    ensureOpen();
+    bool missing = false;
+    Mix_Music* music = loadMusic(path, &missing);
+    if (!isSilent()) Mix_HaltMusic();
+    if (music && Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
+        logError("audio: cannot play music \"%s\": %s", path.c_str(), Mix_GetError());
+    }
+    musicPath_ = path;
+    musicStarted_ = true;
+    musicPaused_ = false;
+    musicLoop_ = loop;
+    musicMissing_ = missing;
+    record(AudioRecord::Kind::PlayMusic, path, loop, 0, missing);
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    ensureOpen();
+    if (musicStarted_) {
+        musicPaused_ = true;
+        if (!isSilent()) Mix_PauseMusic();
+    }
+    record(AudioRecord::Kind::PauseMusic, musicPath_);
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    ensureOpen();
+    if (musicStarted_ && musicPaused_) {
+        musicPaused_ = false;
+        if (!isSilent()) Mix_ResumeMusic();
+    }
+    record(AudioRecord::Kind::ResumeMusic, musicPath_);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    ensureOpen();
+    if (!isSilent()) Mix_HaltMusic();
+    const std::string path = musicPath_;
+    musicStarted_ = musicPaused_ = musicLoop_ = musicMissing_ = false;
+    musicPath_.clear();
+    record(AudioRecord::Kind::StopMusic, path);
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    if (!musicStarted_ || musicPaused_ || musicMissing_) return false;
+    // A looping track never ends; a single pass may have, if a device really plays it.
+    if (musicLoop_ || isSilent()) return true;
+    return Mix_PlayingMusic() != 0;
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!isSilent()) Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+// --- effects -------------------------------------------------------------------
+
+void AudioEngine::preloadEffect(const std::string& path) {
+    ensureOpen();
+    bool missing = false;
+    loadEffect(path, &missing);
+    record(AudioRecord::Kind::PreloadEffect, path, false, 0, missing);
+}
+
+unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
+    ensureOpen();
+    const unsigned id = nextEffectId_++;
+    if (nextEffectId_ == 0) nextEffectId_ = 1;
+    bool missing = false;
+    if (Mix_Chunk* chunk = loadEffect(path, &missing)) {
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        // Every channel busy: this play is dropped, as a phone's mixer would.
+        if (channel >= 0 && channel < static_cast<int>(channels_.size())) channels_[channel] = Channel{id, path};
+    }
+    if (loop) loopingEffects_[id] = path;
+    record(AudioRecord::Kind::PlayEffect, path, loop, id, missing);
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    ensureOpen();
+    std::string path;
+    auto looping = loopingEffects_.find(id);
+    if (looping != loopingEffects_.end()) {
+        path = looping->second;
+        loopingEffects_.erase(looping);
+    }
+    // A finished play's channel may carry a newer sound by now: only the owner is halted.
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
+        if (id != 0 && channels_[c].id == id) {
+            path = channels_[c].path;
+            Mix_HaltChannel(static_cast<int>(c));
+            channels_[c] = Channel{};
+        }
+    }
+    record(AudioRecord::Kind::StopEffect, path, false, id);
+}
+
+void AudioEngine::stopAllEffects() {
+    ensureOpen();
+    if (!isSilent()) Mix_HaltChannel(-1);
+    std::fill(channels_.begin(), channels_.end(), Channel{});
+    loopingEffects_.clear();
+    record(AudioRecord::Kind::StopAllEffects);
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!isSilent()) Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+}  // namespace tp

@@ -1,0 +1,204 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+using namespace tp;
+using Kind = AudioRecord::Kind;
+
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio->setPathResolver([](const std::string& p) { return (kData / p).string(); });
+        setLogSink([this](LogLevel level, const std::string& line) {
+            if (level == LogLevel::Error) errors.push_back(line);
+        });
+        ASSERT_TRUE(audio->openDevice({"dummy"}));
+        audio->getRecorder().clear();
+    }
+    void TearDown() override {
+        audio->closeDevice();
+        audio->setPathResolver(nullptr);
+        audio->getRecorder().clear();
+        setLogSink(nullptr);
+    }
+    int errorsNaming(const std::string& name) const {
+        int n = 0;
+        for (const std::string& e : errors) n += e.find(name) != std::string::npos;
+        return n;
+    }
+
+    AudioEngine* audio = AudioEngine::getInstance();
+    std::vector<std::string> errors;
+};
+
+}  // namespace
+
+TEST_F(AudioEngineTest, RecorderHoldsEveryCallInOrder) {
+    audio->preloadBackgroundMusic("beep.mp3");
+    audio->playBackgroundMusic("beep.mp3", true);
+    const bool playing = audio->isBackgroundMusicPlaying();
+    audio->pauseBackgroundMusic();
+    const bool pausedPlaying = audio->isBackgroundMusicPlaying();
+    audio->resumeBackgroundMusic();
+    const bool resumedPlaying = audio->isBackgroundMusicPlaying();
+    audio->stopBackgroundMusic();
+    audio->preloadEffect("beep.wav");
+    const unsigned once = audio->playEffect("beep.mp3");
+    const unsigned looped = audio->playEffect("beep.wav", true);
+    audio->stopEffect(looped);
+    audio->stopAllEffects();
+
+    EXPECT_TRUE(playing);
+    EXPECT_FALSE(pausedPlaying);
+    EXPECT_TRUE(resumedPlaying);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_NE(once, 0u);
+    EXPECT_NE(once, looped);
+
+    struct Expected {
+        Kind kind;
+        std::string path;
+        bool loop;
+        unsigned id;
+    };
+    const std::vector<Expected> expected = {
+        {Kind::PreloadMusic, "beep.mp3", false, 0},  {Kind::PlayMusic, "beep.mp3", true, 0},
+        {Kind::PauseMusic, "beep.mp3", false, 0},    {Kind::ResumeMusic, "beep.mp3", false, 0},
+        {Kind::StopMusic, "beep.mp3", false, 0},     {Kind::PreloadEffect, "beep.wav", false, 0},
+        {Kind::PlayEffect, "beep.mp3", false, once}, {Kind::PlayEffect, "beep.wav", true, looped},
+        {Kind::StopEffect, "beep.wav", false, looped}, {Kind::StopAllEffects, "", false, 0},
+    };
+    const std::vector<AudioRecord> records = audio->getRecorder().take();
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].kind, expected[i].kind) << i << " " << toString(records[i].kind);
+        EXPECT_EQ(records[i].path, expected[i].path) << i;
+        EXPECT_EQ(records[i].loop, expected[i].loop) << i;
+        EXPECT_EQ(records[i].id, expected[i].id) << i;
+        // The fixtures decode on the dummy device, MP3 included.
+        EXPECT_FALSE(records[i].missing) << i;
+    }
+    EXPECT_TRUE(audio->getRecorder().records().empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(AudioEngineTest, TakePlayedEffectsLeavesTheRestOfTheRecord) {
+    audio->playBackgroundMusic("beep.mp3", true);
+    audio->playEffect("beep.wav");
+    audio->pauseBackgroundMusic();
+    audio->playEffect("beep.mp3");
+    EXPECT_EQ(audio->takePlayedEffects(), (std::vector<std::string>{"beep.wav", "beep.mp3"}));
+    EXPECT_TRUE(audio->takePlayedEffects().empty());
+    const std::vector<AudioRecord> rest = audio->getRecorder().records();
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].kind, Kind::PlayMusic);
+    EXPECT_EQ(rest[1].kind, Kind::PauseMusic);
+}
+
+TEST_F(AudioEngineTest, MissingOrBrokenFileLogsOnceAndTheGameGoesOn) {
+    const std::string broken = "broken-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".mp3";
+    const std::filesystem::path brokenPath = std::filesystem::temp_directory_path() / broken;
+    std::ofstream(brokenPath) << "this is not a sound";
+    audio->setPathResolver([&](const std::string& p) {
+        return p == broken ? brokenPath.string() : (kData / p).string();
+    });
+
+    const unsigned first = audio->playEffect("sfx/not_there.mp3");
+    const unsigned second = audio->playEffect("sfx/not_there.mp3", true);
+    audio->preloadEffect("sfx/not_there.mp3");
+    audio->playBackgroundMusic("music/not_there.mp3", true);
+    audio->playEffect(broken);
+    audio->playEffect(broken);
+    std::filesystem::remove(brokenPath);
+
+    EXPECT_EQ(errorsNaming("sfx/not_there.mp3"), 1);
+    EXPECT_EQ(errorsNaming("music/not_there.mp3"), 1);
+    EXPECT_EQ(errorsNaming(broken), 1);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    const std::vector<AudioRecord> records = audio->getRecorder().records();
+    ASSERT_EQ(records.size(), 6u);
+    for (const AudioRecord& r : records) EXPECT_TRUE(r.missing) << toString(r.kind) << " " << r.path;
+
+    // A good file right after still sounds.
+    audio->playEffect("beep.wav");
+    EXPECT_FALSE(audio->getRecorder().records().back().missing);
+}
+
+TEST_F(AudioEngineTest, FallsBackToDummyThenToSilence) {
+    EXPECT_TRUE(audio->openDevice({"no-such-driver", "dummy"}));
+    EXPECT_EQ(audio->getDriverName(), "dummy");
+    EXPECT_FALSE(audio->isSilent());
+
+    EXPECT_FALSE(audio->openDevice({"no-such-driver"}));
+    EXPECT_TRUE(audio->isSilent());
+    EXPECT_EQ(errorsNaming("no audio device"), 1);
+    // Silent, yet the same ids, records and missing-file checks.
+    audio->getRecorder().clear();
+    const unsigned id = audio->playEffect("beep.wav", true);
+    audio->playEffect("sfx/silent_missing.mp3");
+    audio->playBackgroundMusic("beep.mp3", true);
+    audio->stopEffect(id);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    const std::vector<AudioRecord> records = audio->getRecorder().records();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_FALSE(records[0].missing);
+    EXPECT_TRUE(records[1].missing);
+    EXPECT_EQ(records[3].kind, Kind::StopEffect);
+    EXPECT_EQ(records[3].path, "beep.wav");
+    EXPECT_EQ(errorsNaming("sfx/silent_missing.mp3"), 1);
+}
+
+TEST_F(AudioEngineTest, StoppingAnOldIdLeavesANewerSoundOnItsChannel) {
+    const unsigned first = audio->playEffect("beep.wav", true);
+    audio->stopEffect(first);
+    ASSERT_EQ(Mix_Playing(-1), 0);
+    audio->playEffect("beep.mp3", true);  // takes the freed channel
+    audio->stopEffect(first);
+    audio->stopEffect(0);
+    audio->stopEffect(123456);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    audio->stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(AudioEngineTest, EffectsVolumeReachesTheMixerClamped) {
+    const struct {
+        float set, kept;
+        int mixer;
+    } cases[] = {{1.0f, 1.0f, MIX_MAX_VOLUME}, {0.5f, 0.5f, 64}, {-1.0f, 0.0f, 0}, {3.0f, 1.0f, MIX_MAX_VOLUME}};
+    for (const auto& c : cases) {
+        audio->setEffectsVolume(c.set);
+        EXPECT_FLOAT_EQ(audio->getEffectsVolume(), c.kept) << c.set;
+        EXPECT_EQ(Mix_Volume(0, -1), c.mixer) << c.set;
+    }
+    audio->setEffectsVolume(1);
+}
+
+TEST(AudioEnginePaths, RelativeNamesResolveUnderTheResourcesFolder) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    const char* saved = std::getenv("TUMBLEPLUM_RESOURCES");
+    const std::string keep = saved ? saved : "";
+    setenv("TUMBLEPLUM_RESOURCES", "/res", 1);
+    EXPECT_EQ(audio->fullPath("sfx/a.mp3"), "/res/sfx/a.mp3");
+    EXPECT_EQ(audio->fullPath("/abs/b.mp3"), "/abs/b.mp3");
+    unsetenv("TUMBLEPLUM_RESOURCES");
+    EXPECT_EQ(audio->fullPath("sfx/a.mp3"), std::string(TUMBLEPLUM_DEFAULT_RESOURCES) + "/sfx/a.mp3");
+    if (saved) setenv("TUMBLEPLUM_RESOURCES", keep.c_str(), 1);
+}
