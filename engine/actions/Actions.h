@@ -12,6 +12,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/Move.h"
 #include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
 #include "engine/actions/Rotate.h"
 #include "engine/actions/Scale.h"
 #include "engine/actions/Sequence.h"

@@ -1,6 +1,6 @@
-// Repeat (n times) and RepeatForever.
+// Repeat: runs an action n times.
 //
-// Both carry the time left over at the end of one round into the next, so a
+// It carries the time left over at the end of one round into the next, so a
 // loop keeps its period however the frames fall; a round that one frame jumps
 // over entirely still gets its update(1) (its calls fire).
 #pragma once
@@ -28,26 +28,6 @@ private:
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 0;
     unsigned finished_ = 0;              // rounds completed since start
-    bool innerRunning_ = false;
-};
-
-// Never done; stop it by tag or with the node's actions.
-class RepeatForever : public ActionInterval {
-public:
-    static RepeatForever* create(ActionInterval* action);
-    ~RepeatForever() override;
-    bool initWithAction(ActionInterval* action);
-    RepeatForever* clone() const override;
-    RepeatForever* reverse() const override;
-    bool isDone() const override { return false; }
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-
-    ActionInterval* getInnerAction() const { return inner_; }
-
-private:
-    ActionInterval* inner_ = nullptr;  // retained
     bool innerRunning_ = false;
 };
 
