@@ -1,0 +1,17 @@
+// Runs the tumbleplum program headless with a script, for tests that need a
+// whole process (launch counts, the driver's output, screenshots).
+#pragma once
+
+#include <string>
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// `args` is appended to "--headless"; the script goes to standard input.
+ProgramRun runHeadless(const std::string& script, const std::string& args = "");
+
+// A fresh, empty folder under the system's temporary folder.
+std::string makeTempFolder(const std::string& prefix);
