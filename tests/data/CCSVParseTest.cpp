@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/data/LeadInfo.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -155,6 +156,7 @@ TEST(LeadInfoColumns, TextKeepsItsCarriageReturnWhileNumbersIgnoreIt) {
                                                  parser.getData(3, 3), parser.getData(3, 4), parser.getData(3, 5));
     EXPECT_EQ(last->getExtra(), 1);
     EXPECT_EQ(last->getText(), "");
+    tp::AutoreleasePool::current().drain();
 }
 
 }  // namespace
