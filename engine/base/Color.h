@@ -24,4 +24,18 @@ struct Color4B {
     bool operator!=(Color4B o) const { return !(*this == o); }
 };
 
+// Components 0..1; converts to 8 bits by rounding, clamped.
+struct Color4F {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr Color4F() = default;
+    constexpr Color4F(float ar, float ag, float ab, float aa) : r(ar), g(ag), b(ab), a(aa) {}
+    constexpr Color4F(Color4B c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
+    Color4B toColor4B() const { return {to8(r), to8(g), to8(b), to8(a)}; }
+
+private:
+    static constexpr uint8_t to8(float v) {
+        return v <= 0 ? 0 : v >= 1 ? 255 : static_cast<uint8_t>(v * 255.0f + 0.5f);
+    }
+};
+
 }  // namespace tp

@@ -1,0 +1,114 @@
+#include "engine/render/DrawList.h"
+
+#include "engine/base/Log.h"
+
+namespace tp {
+
+DrawCommand& DrawList::batchFor(const Texture* texture, BlendMode blend) {
+    if (!commands_.empty()) {
+        DrawCommand& last = commands_.back();
+        if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture && last.blend == blend)
+            return last;
+    }
+    DrawCommand command;
+    command.texture = texture;
+    command.blend = blend;
+    command.firstIndex = indices_.size();
+    commands_.push_back(command);
+    return commands_.back();
+}
+
+void DrawList::addQuad(const Texture* texture, const Vertex v[4], BlendMode blend) {
+    static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    addTriangles(texture, v, 4, kQuad, 6, blend);
+}
+
+void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, std::size_t vertexCount,
+                            const uint32_t* indices, std::size_t indexCount, BlendMode blend) {
+    if (!vertices || !indices || indexCount < 3) return;
+    if (indexCount % 3 != 0) {
+        logError("DrawList: %zu indices do not make whole triangles", indexCount);
+        return;
+    }
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            logError("DrawList: index %u past the %zu vertices", indices[i], vertexCount);
+            return;
+        }
+    }
+    DrawCommand& batch = batchFor(texture, blend);
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (std::size_t i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+    batch.indexCount += indexCount;
+}
+
+void DrawList::pushTarget() { pushGroupAlpha(1); }
+
+void DrawList::pushGroupAlpha(float alpha) {
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::PushTarget;
+    commands_.push_back(command);
+    groupAlphas_.push_back(alpha);
+}
+
+void DrawList::popGroupAlpha() {
+    if (groupAlphas_.empty()) {
+        logError("DrawList: a group was closed that was never opened");
+        return;
+    }
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::PopTarget;
+    const float alpha = groupAlphas_.back();
+    command.alpha = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha;
+    groupAlphas_.pop_back();
+    commands_.push_back(command);
+}
+
+void DrawList::popTarget(float alpha) {
+    if (!groupAlphas_.empty()) groupAlphas_.back() = alpha;
+    popGroupAlpha();
+}
+
+void DrawList::punchOut(const DrawList& shapes) {
+    // Replace with a transparent colour writes alpha 0, whatever was there.
+    for (const DrawCommand& command : shapes.commands_) {
+        if (command.kind != DrawCommand::Kind::Triangles || command.indexCount == 0) continue;
+        DrawCommand& batch = batchFor(nullptr, BlendMode::Replace);
+        for (std::size_t i = 0; i < command.indexCount; ++i) {
+            Vertex v = shapes.vertices_[shapes.indices_[command.firstIndex + i]];
+            v.color = Color4B(0, 0, 0, 0);
+            indices_.push_back(static_cast<uint32_t>(vertices_.size()));
+            vertices_.push_back(v);
+        }
+        batch.indexCount += command.indexCount;
+    }
+}
+
+void DrawList::append(const DrawList& other) {
+    const auto vertexBase = static_cast<uint32_t>(vertices_.size());
+    for (const DrawCommand& command : other.commands_) {
+        if (command.kind != DrawCommand::Kind::Triangles) {
+            if (command.kind == DrawCommand::Kind::PushTarget) {
+                pushGroupAlpha(1);
+            } else {
+                popTarget(command.alpha);
+            }
+            continue;
+        }
+        DrawCommand& batch = batchFor(command.texture, command.blend);
+        for (std::size_t i = 0; i < command.indexCount; ++i)
+            indices_.push_back(vertexBase + other.indices_[command.firstIndex + i]);
+        batch.indexCount += command.indexCount;
+    }
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+}
+
+void DrawList::clear() {
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    groupAlphas_.clear();
+}
+
+}  // namespace tp

@@ -1,0 +1,83 @@
+// SdlRenderer: draws a DrawList with SDL_Renderer and SDL_RenderGeometry.
+//
+// Two targets: a window (accelerated when the system offers it) and an
+// offscreen software surface for headless screenshots. Design points become
+// pixels through the Director's design-to-pixel transform, read at every
+// beginFrame unless a fixed one was set. Textures are uploaded on first use
+// and again whenever their version changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Window;
+
+namespace tp {
+
+class Texture;
+
+class SdlRenderer : public Renderer {
+public:
+    // Null (and a logged error) when SDL cannot make the renderer.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
+    static std::unique_ptr<SdlRenderer> createOffscreen(int widthPixels, int heightPixels);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(Color4B clearColor) override;
+    void submit(const DrawList& list) override;
+    void endFrame() override;
+
+    // Pins the design-to-pixel mapping (tests, tools); without it the Director's is used.
+    void setViewTransform(const AffineTransform& designToPixel);
+    void useDirectorTransform() { fixedView_ = false; }
+
+    // Writes what was drawn to a PNG; false (and a logged error) on failure.
+    // With a window, call it before endFrame: a shown frame cannot be read back.
+    bool savePng(const std::string& path);
+
+    int outputWidth() const { return width_; }
+    int outputHeight() const { return height_; }
+    bool isOffscreen() const { return surface_ != nullptr; }
+
+private:
+    struct Upload {
+        SDL_Texture* handle = nullptr;
+        unsigned version = 0;
+        unsigned lastFrame = 0;
+    };
+
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+    SDL_Texture* deviceTexture(const Texture& texture);
+    void drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
+                       const Texture* texture, int blend);
+    void pushTarget();
+    void popTarget(float alpha);
+    void dropStaleUploads();
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;  // the offscreen picture, null for a window
+    SDL_Window* window_;
+    int width_ = 0, height_ = 0;
+    AffineTransform view_;
+    bool fixedView_ = false;
+    unsigned frame_ = 0;
+    std::unordered_map<uint64_t, Upload> uploads_;
+    // Open groups, innermost last; spare targets are kept for the next frame.
+    std::vector<SDL_Texture*> targets_;
+    std::vector<SDL_Texture*> spareTargets_;
+    std::vector<SDL_Vertex> pixelVertices_;
+};
+
+}  // namespace tp

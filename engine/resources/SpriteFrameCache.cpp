@@ -1,0 +1,147 @@
+#include "engine/resources/SpriteFrameCache.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/PlistReader.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/TextureCache.h"
+
+namespace tp {
+
+namespace {
+
+void releaseAll(std::map<std::string, SpriteFrame*>& frames) {
+    for (auto& entry : frames) entry.second->release();
+    frames.clear();
+}
+
+bool stringEntry(const PlistValue& dict, const char* key, std::string& text) {
+    const PlistValue* value = dict.find(key);
+    if (!value || value->type != PlistValue::Type::String) return false;
+    text = value->text;
+    return true;
+}
+
+}  // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    static SpriteFrameCache* cache = new SpriteFrameCache;  // outlives the nodes freed at exit
+    return cache;
+}
+
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+
+std::string SpriteFrameCache::texturePathFor(const std::string& plistPath, const PlistValue& root,
+                                             std::string& error) {
+    const std::size_t slash = plistPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : plistPath.substr(0, slash + 1);
+    std::string name;
+    const PlistValue* metadata = root.find("metadata");
+    if (!metadata || !stringEntry(*metadata, "textureFileName", name)) {
+        // Without metadata the picture carries the sheet's name.
+        const std::size_t dot = plistPath.rfind('.');
+        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        return (hasExtension ? plistPath.substr(0, dot) : plistPath) + ".png";
+    }
+    if (name.empty() || name.front() == '/') {
+        // The sheet names a file beside itself, never one elsewhere on the disk.
+        error = "textureFileName \"" + name + "\" is not a relative file name";
+        return {};
+    }
+    return folder + name;
+}
+
+bool SpriteFrameCache::readFrames(const PlistValue& framesDict, Texture* texture,
+                                  std::map<std::string, SpriteFrame*>& out, std::string& error) {
+    for (const auto& entry : framesDict.dict) {
+        const PlistValue& item = entry.second;
+        std::string text;
+        Rect rect;
+        Vec2 offset;
+        Size original;
+        if (!item.isDict() || !stringEntry(item, "frame", text) || !PlistReader::parseRect(text, rect) ||
+            rect.size.width < 0 || rect.size.height < 0) {
+            error = "frame \"" + entry.first + "\" has no readable rectangle";
+            return false;
+        }
+        if (stringEntry(item, "offset", text) && !PlistReader::parsePoint(text, offset)) {
+            error = "frame \"" + entry.first + "\" has an unreadable offset";
+            return false;
+        }
+        const PlistValue* rotated = item.find("rotated");
+        const bool isRotated = rotated && rotated->type == PlistValue::Type::Boolean && rotated->boolean;
+        if (!stringEntry(item, "sourceSize", text)) {
+            original = rect.size;
+        } else if (!PlistReader::parseSize(text, original)) {
+            error = "frame \"" + entry.first + "\" has an unreadable sourceSize";
+            return false;
+        }
+        SpriteFrame* frame = SpriteFrame::create(texture, rect, isRotated, offset, original);
+        frame->retain();
+        out[entry.first] = frame;
+    }
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+    if (loadedSheets_.count(plistPath)) return true;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    PlistValue root;
+    if (!FileUtils::getInstance()->readFile(plistPath, bytes, error) ||
+        !PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error)) {
+        logError("SpriteFrameCache: cannot read the sheet \"%s\": %s", plistPath.c_str(), error.c_str());
+        return false;
+    }
+    const PlistValue* framesDict = root.find("frames");
+    if (!root.isDict() || !framesDict || !framesDict->isDict()) {
+        logError("SpriteFrameCache: the sheet \"%s\" has no frames dictionary", plistPath.c_str());
+        return false;
+    }
+    const std::string texturePath = texturePathFor(plistPath, root, error);
+    if (texturePath.empty()) {
+        logError("SpriteFrameCache: the sheet \"%s\": %s", plistPath.c_str(), error.c_str());
+        return false;
+    }
+    Texture* texture = TextureCache::getInstance()->addImage(texturePath);
+    if (!texture) {
+        logError("SpriteFrameCache: the sheet \"%s\" has no picture", plistPath.c_str());
+        return false;
+    }
+    // Read everything first, so a bad entry leaves the cache as it was.
+    std::map<std::string, SpriteFrame*> loaded;
+    if (!readFrames(*framesDict, texture, loaded, error)) {
+        logError("SpriteFrameCache: the sheet \"%s\": %s", plistPath.c_str(), error.c_str());
+        releaseAll(loaded);
+        return false;
+    }
+    for (auto& entry : loaded) {
+        addSpriteFrame(entry.second, entry.first);
+        entry.second->release();
+    }
+    loadedSheets_.insert(plistPath);
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (frame) assignRetained(frames_[name], frame);
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto found = frames_.find(name);
+    if (found == frames_.end()) {
+        logError("SpriteFrameCache: no sprite frame named \"%s\"", name.c_str());
+        return nullptr;
+    }
+    return found->second;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    releaseAll(frames_);
+    loadedSheets_.clear();
+}
+
+}  // namespace tp

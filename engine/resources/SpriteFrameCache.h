@@ -1,0 +1,45 @@
+// SpriteFrameCache: the named frames of every sprite sheet loaded.
+//
+// Sheets are plist frame dictionaries (format 2 of the sprite packers):
+// frames -> name -> {frame, offset, rotated, sourceSize, sourceColorRect},
+// and metadata.textureFileName, relative to the plist's own folder.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace tp {
+
+class SpriteFrame;
+struct PlistValue;
+class Texture;
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+
+    // Adds every frame of the sheet; a sheet already loaded is skipped. A
+    // missing or broken sheet or picture logs an error and adds nothing.
+    bool addSpriteFramesWithFile(const std::string& plistPath);
+    // Adds (or replaces) one frame under `name`.
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Null, and a logged error naming it, when there is no such frame.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // Asks without logging.
+    bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    void removeSpriteFrames();
+    std::size_t size() const { return frames_.size(); }
+
+private:
+    SpriteFrameCache() = default;
+    ~SpriteFrameCache();
+    static std::string texturePathFor(const std::string& plistPath, const PlistValue& root, std::string& error);
+    static bool readFrames(const PlistValue& framesDict, Texture* texture, std::map<std::string, SpriteFrame*>& out,
+                           std::string& error);
+
+    std::map<std::string, SpriteFrame*> frames_;  // retained
+    std::set<std::string> loadedSheets_;
+};
+
+}  // namespace tp

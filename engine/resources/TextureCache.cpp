@@ -1,0 +1,80 @@
+#include "engine/resources/TextureCache.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
+
+namespace tp {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache;  // outlives the nodes freed at exit
+    return cache;
+}
+
+TextureCache::~TextureCache() { removeAll(); }
+
+std::string TextureCache::keyFor(const std::string& path) {
+    std::string full, error;
+    return FileUtils::getInstance()->resolve(path, full, error) ? full : path;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    const std::string key = keyFor(path);
+    auto found = textures_.find(key);
+    if (found != textures_.end()) return found->second;
+
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
+        logError("TextureCache: cannot load \"%s\": %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    Texture* texture = Texture::createWithImageData(bytes.data(), bytes.size(), path);
+    if (!texture) return nullptr;  // the decoder logged the file's name
+    texture->retain();
+    texture->setPath(path);
+    textures_[key] = texture;
+    return texture;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto found = textures_.find(keyFor(path));
+    return found == textures_.end() ? nullptr : found->second;
+}
+
+void TextureCache::reloadAllTextures() {
+    for (auto& entry : textures_) {
+        Texture* texture = entry.second;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        SDL_Surface* fresh = nullptr;
+        if (FileUtils::getInstance()->readFile(texture->getPath(), bytes, error)) {
+            fresh = Texture::decode(bytes.data(), bytes.size(), texture->getPath());
+        } else {
+            logError("TextureCache: cannot reload \"%s\": %s", texture->getPath().c_str(), error.c_str());
+        }
+        // Sprites hold the old object, so it keeps its identity and takes the new pixels.
+        if (!fresh || !texture->replaceSurface(fresh)) {
+            texture->invalidate();
+        }
+    }
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            it->second->release();
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeAll() {
+    for (auto& entry : textures_) entry.second->release();
+    textures_.clear();
+}
+
+}  // namespace tp

@@ -1,0 +1,96 @@
+#include "engine/resources/TmxMap.h"
+
+#include <tinyxml2.h>
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
+namespace tp {
+
+namespace {
+
+void readProperties(const tinyxml2::XMLElement* owner, TmxProperties& out) {
+    const tinyxml2::XMLElement* list = owner->FirstChildElement("properties");
+    if (!list) return;
+    for (const auto* p = list->FirstChildElement("property"); p; p = p->NextSiblingElement("property")) {
+        const char* name = p->Attribute("name");
+        if (!name) continue;
+        // Tiled writes multi-line strings as element text instead of a value attribute.
+        const char* value = p->Attribute("value");
+        if (!value) value = p->GetText();
+        out.set(name, value ? value : "");
+    }
+}
+
+std::string textAttribute(const tinyxml2::XMLElement* e, const char* name) {
+    const char* value = e->Attribute(name);
+    return value ? value : "";
+}
+
+TmxObject readObject(const tinyxml2::XMLElement* e) {
+    TmxObject object;
+    object.name = textAttribute(e, "name");
+    // Tiled 1.9 renamed "type" to "class"; older files and our levels use "type".
+    object.type = e->Attribute("type") ? textAttribute(e, "type") : textAttribute(e, "class");
+    object.x = e->FloatAttribute("x");
+    object.y = e->FloatAttribute("y");
+    object.width = e->FloatAttribute("width");
+    object.height = e->FloatAttribute("height");
+    if (e->Attribute("gid")) object.y -= object.height;
+    readProperties(e, object.properties);
+    return object;
+}
+
+}  // namespace
+
+TmxMap* TmxMap::create(const std::string& file) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::getInstance()->readFile(file, bytes, error)) {
+        logError("TmxMap: cannot read %s: %s", file.c_str(), error.c_str());
+        return nullptr;
+    }
+    return createWithXml(std::string(bytes.begin(), bytes.end()), file);
+}
+
+TmxMap* TmxMap::createWithXml(const std::string& xml, const std::string& name) {
+    auto* map = new TmxMap;
+    return createWith(map, map->initWithXml(xml, name));
+}
+
+bool TmxMap::initWithXml(const std::string& xml, const std::string& name) {
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
+        logError("TmxMap: %s is not XML: %s", name.c_str(), doc.ErrorStr());
+        return false;
+    }
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root || std::string(root->Name()) != "map") {
+        logError("TmxMap: %s has no <map> element", name.c_str());
+        return false;
+    }
+    width_ = root->IntAttribute("width");
+    height_ = root->IntAttribute("height");
+    tileWidth_ = root->IntAttribute("tilewidth");
+    tileHeight_ = root->IntAttribute("tileheight");
+    readProperties(root, properties_);
+    for (const auto* g = root->FirstChildElement("objectgroup"); g; g = g->NextSiblingElement("objectgroup")) {
+        TmxObjectGroup group;
+        group.name = textAttribute(g, "name");
+        readProperties(g, group.properties);
+        for (const auto* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
+            group.objects.push_back(readObject(o));
+        }
+        groups_.push_back(std::move(group));
+    }
+    return true;
+}
+
+const TmxObjectGroup* TmxMap::getObjectGroup(const std::string& name) const {
+    for (const TmxObjectGroup& group : groups_) {
+        if (group.name == name) return &group;
+    }
+    return nullptr;
+}
+
+}  // namespace tp

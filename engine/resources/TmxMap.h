@@ -1,0 +1,54 @@
+// TmxMap: a tile map in Tiled's TMX format, read for its map properties and
+// object groups (tile layers are not read).
+//
+// Units are map pixels. The y convention is Tiled's own and is kept as the
+// file has it: origin at the map's top-left corner, y growing downwards, so an
+// object in tile row r (counted from the top) has r = floor(y / tileHeight).
+// Nothing is flipped to the engine's y-up screen space here; callers that
+// place things on screen do that themselves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/resources/TmxObjectGroup.h"
+#include "engine/resources/TmxProperties.h"
+
+namespace tp {
+
+class TmxMap : public Ref {
+public:
+    // Reads the file through FileUtils. Null, with one logged error naming the
+    // file, when it is missing, not XML or not a <map>.
+    static TmxMap* create(const std::string& file);
+    // The same from text in memory; `name` labels the error.
+    static TmxMap* createWithXml(const std::string& xml, const std::string& name);
+
+    // Map size in tiles and tile size in pixels.
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    int getTileWidth() const { return tileWidth_; }
+    int getTileHeight() const { return tileHeight_; }
+
+    const TmxProperties& getProperties() const { return properties_; }
+    int getIntProperty(const std::string& name, int fallback = 0) const {
+        return properties_.getInt(name, fallback);
+    }
+
+    // Every object group in file order.
+    const std::vector<TmxObjectGroup>& getObjectGroups() const { return groups_; }
+    // The first group with that name, or null.
+    const TmxObjectGroup* getObjectGroup(const std::string& name) const;
+
+private:
+    TmxMap() = default;
+    bool initWithXml(const std::string& xml, const std::string& name);
+
+    int width_ = 0, height_ = 0;
+    int tileWidth_ = 0, tileHeight_ = 0;
+    TmxProperties properties_;
+    std::vector<TmxObjectGroup> groups_;
+};
+
+}  // namespace tp

@@ -1,0 +1,143 @@
+// Sprite: factories, texture and frame, and the clipped quad it draws.
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+
+#include "engine/render/Texture.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+
+namespace tp {
+
+// --- factories -----------------------------------------------------------------
+
+Sprite* Sprite::create() {
+    auto* sprite = new Sprite;
+    return createWith(sprite, sprite->init());
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    Texture* texture = TextureCache::getInstance()->addImage(file);
+    return texture ? createWithTexture(texture) : nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    return frame ? createWithSpriteFrame(frame) : nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* sprite = new Sprite;
+    return createWith(sprite, sprite->initWithSpriteFrame(frame));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    if (!texture) return nullptr;
+    return createWithTexture(texture, Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    auto* sprite = new Sprite;
+    return createWith(sprite, sprite->initWithTexture(texture, rect, rotated));
+}
+
+Sprite::~Sprite() {
+    if (texture_) texture_->release();
+    if (frame_) frame_->release();
+}
+
+bool Sprite::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    if (!texture || !init()) return false;
+    assignRetained(texture_, texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !init()) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+// --- texture and frame -----------------------------------------------------------
+
+void Sprite::setTexture(Texture* texture) {
+    const bool hadRect = rect_.size.width > 0 && rect_.size.height > 0;
+    assignRetained(texture_, texture);
+    if (texture && !hadRect) setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
+    // A rectangle of one's own replaces whatever frame was shown.
+    if (frame_) {
+        frame_->release();
+        frame_ = nullptr;
+    }
+    rect_ = rect;
+    rotated_ = rotated;
+    offset_ = Vec2();
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    frame->retain();  // the frame may be the one shown, which setTextureRect drops
+    assignRetained(texture_, frame->getTexture());
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    offset_ = frame->getOffset();
+    frame_ = frame;
+}
+
+// --- drawing ---------------------------------------------------------------------
+
+void Sprite::draw(DrawList& list, const AffineTransform& world) {
+    if (!texture_) return;
+    const float w = rect_.size.width, h = rect_.size.height;
+    if (w <= 0 || h <= 0) return;
+    const float texW = texture_->getContentSize().width, texH = texture_->getContentSize().height;
+
+    // The part of the rectangle's pixels that lies on the texture.
+    const float spanX = rotated_ ? h : w, spanY = rotated_ ? w : h;
+    const float x0 = std::max(rect_.minX(), 0.0f), x1 = std::min(rect_.minX() + spanX, texW);
+    const float y0 = std::max(rect_.minY(), 0.0f), y1 = std::min(rect_.minY() + spanY, texH);
+    if (x1 <= x0 || y1 <= y0) return;
+
+    // The same part in the upright picture: u to the right, v down, 0..w and 0..h.
+    float u0, u1, v0, v1;
+    if (rotated_) {
+        u0 = y0 - rect_.minY();
+        u1 = y1 - rect_.minY();
+        v0 = h - (x1 - rect_.minX());
+        v1 = h - (x0 - rect_.minX());
+    } else {
+        u0 = x0 - rect_.minX();
+        u1 = x1 - rect_.minX();
+        v0 = y0 - rect_.minY();
+        v1 = y1 - rect_.minY();
+    }
+
+    const Size content = getContentSize();
+    const Vec2 origin((content.width - w) / 2 + offset_.x, (content.height - h) / 2 + offset_.y);
+    const Color4B tint(getDisplayedColor(), getDisplayedOpacity());
+    auto corner = [&](float u, float v) {
+        Vec2 local(origin.x + u, origin.y + h - v);
+        if (flipX_) local.x = content.width - local.x;
+        if (flipY_) local.y = content.height - local.y;
+        const Vec2 texel = rotated_ ? Vec2(rect_.minX() + h - v, rect_.minY() + u)
+                                    : Vec2(rect_.minX() + u, rect_.minY() + v);
+        return Vertex{world.apply(local), tint, Vec2(texel.x / texW, texel.y / texH)};
+    };
+    const Vertex quad[4] = {corner(u0, v1), corner(u1, v1), corner(u1, v0), corner(u0, v0)};
+    list.addQuad(texture_, quad, blend_);
+}
+
+}  // namespace tp
