@@ -286,8 +286,10 @@ std::string KeyValueStore::path() const {
 // --- the shared store ---------------------------------------------------------
 
 KeyValueStore& KeyValueStore::shared() {
-    static KeyValueStore store;
-    return store;
+    // Never destroyed: other threads may still read it while statics are torn down at exit,
+    // and every write is committed already, so nothing is lost by not closing.
+    static KeyValueStore* store = new KeyValueStore;
+    return *store;
 }
 
 KeyValueStore& KeyValueStore::openShared(const std::string& folder) {
