@@ -74,7 +74,7 @@ void tap(TouchDispatcher& d, int id, Vec2 at = Vec2(10, 10)) {
 }  // namespace
 
 TEST(TouchDispatcher, PriorityAndSwallowingDecideWhoHearsATap) {
-    struct Spec {
+    struct Setup {
         const char* name;
         int priority;
         bool swallows;
@@ -82,7 +82,7 @@ TEST(TouchDispatcher, PriorityAndSwallowingDecideWhoHearsATap) {
     };
     struct Case {
         const char* what;
-        std::vector<Spec> delegates;  // in order of registration
+        std::vector<Setup> delegates;  // in order of registration
         Log expected;
     };
     const Case cases[] = {
@@ -109,7 +109,7 @@ TEST(TouchDispatcher, PriorityAndSwallowingDecideWhoHearsATap) {
         Log log;
         TouchDispatcher d;
         std::vector<std::unique_ptr<Targeted>> delegates;
-        for (const Spec& s : c.delegates) {
+        for (const Setup& s : c.delegates) {
             delegates.push_back(std::make_unique<Targeted>(&log, s.name, s.claims));
             d.addTargetedDelegate(delegates.back().get(), s.priority, s.swallows);
         }
