@@ -1,47 +1,22 @@
 #include "Classes/data/CCSVParse.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 #include "engine/base/Log.h"
-
-namespace {
-
-// The asset folder: TUMBLEPLUM_RESOURCES when set, else the one the build knows.
-std::string fullPathOf(const std::string& name) {
-    if (!name.empty() && name[0] == '/') return name;
-    const char* root = std::getenv("TUMBLEPLUM_RESOURCES");
-    std::string base = root && *root ? root : TUMBLEPLUM_DEFAULT_RESOURCES;
-    if (!base.empty() && base.back() != '/') base += '/';
-    return base + name;
-}
-
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = out.str();
-    return true;
-}
-
-}  // namespace
+#include "engine/resources/FileUtils.h"
 
 CCSVParse::CCSVParse(std::string separators) : separators_(std::move(separators)) {}
 
 bool CCSVParse::openFile(const char* path) {
-    std::string full = fullPathOf(path ? path : "");
-    std::error_code ec;
-    std::string bytes;
-    if (!std::filesystem::is_regular_file(full, ec) || !readWholeFile(full, bytes)) {
-        tp::logError("CCSVParse: cannot read settings file %s", full.c_str());
+    const std::string name = path ? path : "";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!tp::FileUtils::getInstance()->readFile(name, bytes, error)) {
+        tp::logError("CCSVParse: cannot read settings file %s: %s", name.c_str(), error.c_str());
         return false;
     }
-    source_ = full;
-    parse(bytes);
+    source_ = name;
+    parse(std::string(bytes.begin(), bytes.end()));
     source_.clear();
     return true;
 }

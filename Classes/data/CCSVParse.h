@@ -16,9 +16,9 @@ public:
     // Every settings file uses ";".
     explicit CCSVParse(std::string separators = ";");
 
-    // Reads the whole file (a name under the asset folder, or an absolute path)
-    // and appends its rows. A file that cannot be read adds no rows, logs an
-    // error and returns false.
+    // Reads the whole file through the engine's file access (a name under the
+    // asset folder, or an absolute path) and appends its rows. A file that
+    // cannot be read adds no rows, logs an error naming it and returns false.
     bool openFile(const char* path);
     // Appends the rows of text already in memory.
     void parse(const std::string& text);
