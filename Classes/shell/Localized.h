@@ -1,0 +1,24 @@
+// Texts shown to the player in the device language, looked up by key.
+//
+// One string file per language ("Localized_zh.xml" on Chinese devices, else
+// "Localized_en.xml"; plain text despite the ending), read into one ordered
+// table on the first lookup. Lines look like:  "key" = "text";
+#pragma once
+
+#include <map>
+#include <string>
+
+// The text of `key`, or the key itself when the table has no such key. The
+// answer stays valid for the life of the process. While the table is empty
+// (no file yet, or a file that yielded nothing) every call reads the file.
+const char* localized(const char* key);
+
+// The string-file rules applied to a whole file: comment lines and lines
+// without "=" are skipped, quotes, spaces and the closing ';' are trimmed,
+// "\n" becomes a line feed, and the first line of a key wins.
+std::map<std::string, std::string> parseLocalizedStrings(const std::string& text);
+
+// Tests only: empties the table so that the next lookup reads `file` (a
+// resource name or an absolute path); null goes back to the language's file.
+// Texts handed out before stay valid.
+void resetLocalizedTable(const char* file);
