@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "services/events/EventBatch.h"
@@ -56,6 +58,15 @@ int EventService::bind(const std::string& host, int port) {
     return server_->bind_to_port(host.c_str(), port) ? port : -1;
 }
 
-bool EventService::run() { return server_->listen_after_bind(); }
+bool EventService::run() {
+    bool served = stopRequested_ || server_->listen_after_bind();
+    runEnded_ = true;
+    return served;
+}
 
-void EventService::stop() { server_->stop(); }
+void EventService::stop() {
+    stopRequested_ = true;
+    // The server ignores a stop before its loop runs, so wait for the loop (or for run() to give up).
+    while (!server_->is_running() && !runEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server_->stop();
+}

@@ -3,6 +3,7 @@
 // and a one-line reason (500 when the store itself fails).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -29,4 +30,6 @@ private:
 
     EventStore& store_;
     std::unique_ptr<httplib::Server> server_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> runEnded_{false};
 };

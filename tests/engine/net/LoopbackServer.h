@@ -36,8 +36,12 @@ public:
             response.status = status_;
             response.set_content(reply_, "text/plain");
         });
+        // One request per connection: a kept-alive connection would hold stop() for its idle time-out.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the loop runs would be lost and leave the thread listening for ever.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
         release_ = true;

@@ -1,0 +1,46 @@
+// KTHelper: the static services the game calls.
+//
+// Web events (KTHelper.cpp): events are queued in the player data and a
+// sender thread posts them in batches, newest first, every eventsInterval
+// seconds (30 by default). Device and host (KTHelperDevice.cpp): the frame
+// animation builder, interstitial ads through the host bridge, the analytics
+// hook and the ad unit ids.
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+namespace tp {
+class Animate;
+}
+
+class KTHelper {
+public:
+    // --- web events -------------------------------------------------------
+    // Stamps event["time"] (seconds since 1970) and queues its styled text.
+    static void addPost(Json::Value event);
+    // A tutorial step reached: analytics "NewLead", then a "lead" event.
+    static void postLead(int seq);
+    // Starts the sender thread once; later calls do nothing.
+    static void threadStart();
+    // Wakes the sender thread, lets it finish its pass and joins it; also runs at exit.
+    static void threadStop();
+    // The sender thread's body: a pass every interval until threadStop().
+    static void sendRequestThread();
+    // One pass: takes every pending event, newest first, into a new numbered batch
+    // and posts it. Returns the batch number, 0 when nothing was sent (no events,
+    // no player data, or no service set, in which case the events stay queued).
+    static int sendPendingPosts();
+
+    // --- device and host --------------------------------------------------
+    // Frames named by format with first..last (either direction), duration / n
+    // seconds each; backToFirst adds frame first once more at the end.
+    static tp::Animate* getAnimate(const char* format, unsigned char first, unsigned char last, float duration,
+                                   bool backToFirst);
+    static void showAdinterstitial();
+    // The analytics hook: sends nothing.
+    static void sentContentToUmeng(const char* event, const char* value);
+    static std::string getAdUnitID();
+    static std::string getAdUnitID2();
+};
