@@ -11,12 +11,8 @@
 #include "engine/director/TransitionScene.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
-// TEMPORARY while the render module lands.
-#if __has_include("engine/render/Renderer.h")
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
-#define TP_HAVE_RENDER 1
-#endif
 #include "engine/scene/Scene.h"
 
 namespace tp {
@@ -225,12 +221,10 @@ void Director::buildDrawList(DrawList& list) const {
     if (runningScene_) runningScene_->visit(list, AffineTransform::identity(), 255, Color3B::white());
 }
 
-#if TP_HAVE_RENDER
 void Director::drawScene(Renderer& renderer) {
     DrawList list;
     buildDrawList(list);
     renderer.render(list);
 }
-#endif
 
 }  // namespace tp

@@ -4,10 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#if __has_include("engine/render/DrawList.h")  // TEMPORARY while the render module lands
 #include "engine/render/DrawList.h"
-#define TP_HAVE_RENDER 1
-#endif
 
 namespace tp {
 
@@ -73,13 +70,9 @@ TransitionCrossFade* TransitionCrossFade::create(float seconds, Scene* incoming)
 void TransitionCrossFade::visit(DrawList& list, const AffineTransform& parentTransform, uint8_t parentOpacity,
                                 Color3B parentColor) {
     if (outScene_) outScene_->visit(list, parentTransform, parentOpacity, parentColor);
-#if TP_HAVE_RENDER
     list.pushGroupAlpha(getProgress());
-#endif
     inScene_->visit(list, parentTransform, parentOpacity, parentColor);
-#if TP_HAVE_RENDER
     list.popGroupAlpha();
-#endif
 }
 
 }  // namespace tp

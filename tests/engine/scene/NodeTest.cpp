@@ -17,6 +17,8 @@ class NodeTest : public ::testing::Test {
 protected:
     void SetUp() override { Director::getInstance()->reset(); }
     void TearDown() override { Director::getInstance()->reset(); }
+    // Outlives the reset in TearDown, which destroys the probes still in a scene.
+    std::string log;
 };
 
 // A node that reports its destruction and its life calls.
@@ -29,8 +31,9 @@ public:
         return createWith(p, p->init());
     }
     ~Probe() override { *log_ += "~" + getName() + " "; }
-    void onEnter() override { Node::onEnter(); *log_ += "enter:" + getName() + " "; }
-    void onExit() override { Node::onExit(); *log_ += "exit:" + getName() + " "; }
+    // Logs before passing on, so a parent's line comes before its children's.
+    void onEnter() override { *log_ += "enter:" + getName() + " "; Node::onEnter(); }
+    void onExit() override { *log_ += "exit:" + getName() + " "; Node::onExit(); }
 
 private:
     std::string* log_ = nullptr;
@@ -46,7 +49,6 @@ std::vector<std::string> childNames(Node* parent) {
 }  // namespace
 
 TEST_F(NodeTest, AutoreleasedNodesDieAtFrameEndUnlessRetained) {
-    std::string log;
     Probe* loose = Probe::create(&log, "loose");
     Probe* kept = Probe::create(&log, "kept");
     kept->retain();
@@ -59,7 +61,6 @@ TEST_F(NodeTest, AutoreleasedNodesDieAtFrameEndUnlessRetained) {
 }
 
 TEST_F(NodeTest, ChildrenDrawByZOrderThenArrival) {
-    std::string log;
     Node* parent = Node::create();
     parent->addChild(Probe::create(&log, "a"), 1);
     parent->addChild(Probe::create(&log, "b"), -1);
@@ -72,7 +73,6 @@ TEST_F(NodeTest, ChildrenDrawByZOrderThenArrival) {
 }
 
 TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
-    std::string log;
     Scene* scene = Scene::create();
     Probe* parent = Probe::create(&log, "p");
     parent->addChild(Probe::create(&log, "c"));
@@ -84,7 +84,11 @@ TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
     EXPECT_EQ(log, "enter:late ");
     log.clear();
     parent->removeFromParent();
-    EXPECT_EQ(log, "exit:p exit:c exit:late ~p ~c ~late ");
+    EXPECT_EQ(log, "exit:p exit:c exit:late ");
+    log.clear();
+    // Still in this frame's pool: they die when it drains.
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(log, "~p ~c ~late ");
 }
 
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenAsked) {
@@ -138,6 +142,7 @@ TEST_F(NodeTest, TimersOfANodeOutsideTheSceneWaitUntilItEnters) {
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     Node* node = Node::create();
+    node->retain();  // lives across frames before it joins the scene
     int calls = 0;
     node->schedule([&](float) { ++calls; }, 0, "tick");
     Director::getInstance()->mainLoop(1.0f / 60);
@@ -148,4 +153,5 @@ TEST_F(NodeTest, TimersOfANodeOutsideTheSceneWaitUntilItEnters) {
     node->removeFromParent();  // cleanup stops its timers
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(calls, 1);
+    node->release();
 }
