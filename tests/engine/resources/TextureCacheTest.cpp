@@ -1,0 +1,95 @@
+#include "engine/resources/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/render/Texture.h"
+#include "engine/resources/ResourceTest.h"
+#include "support/RunProgram.h"
+
+namespace fs = std::filesystem;
+using namespace tp;
+
+namespace {
+
+uint32_t pixel(const Texture* texture, int x, int y) {
+    const SDL_Surface* s = texture->surface();
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+}
+
+// A one-colour PNG written with SDL_image.
+void writeSolidPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+using TextureCacheTest = ResourceTest;
+
+TEST_F(TextureCacheTest, APictureIsLoadedOnceAndSharedUnderEverySpellingOfItsName) {
+    Texture* texture = TextureCache::getInstance()->addImage("render/sheet.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 8);
+    EXPECT_EQ(texture->getPixelsHigh(), 4);
+    EXPECT_EQ(TextureCache::getInstance()->addImage("render/sheet.png"), texture);
+    EXPECT_EQ(TextureCache::getInstance()->addImage("render/./../render/sheet.png"), texture);
+    EXPECT_EQ(TextureCache::getInstance()->size(), 1u);
+    // The cache's own reference keeps it alive past the frame.
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("render/sheet.png"), texture);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TextureCacheTest, MissingBrokenOrRefusedFilesLogOneErrorNamingThemAndYieldNull) {
+    for (const char* name : {"render/absent.png", "render/notapicture.png", "../outside.png", "render"}) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(name), std::string::npos) << errors[0];
+    }
+    EXPECT_EQ(TextureCache::getInstance()->size(), 0u);
+}
+
+TEST_F(TextureCacheTest, ReloadKeepsTheTextureAndTakesTheFileAsItIsNow) {
+    const std::string folder = makeTempFolder("texturecache");
+    FileUtils::getInstance()->setResourceRoot(folder);
+    writeSolidPng(folder + "/piece.png", 255, 0, 0);
+    Texture* texture = TextureCache::getInstance()->addImage("piece.png");
+    ASSERT_NE(texture, nullptr);
+    texture->setAliased(true);
+    const unsigned versionBefore = texture->version();
+    SDL_PixelFormat* rgba = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    EXPECT_EQ(pixel(texture, 0, 0), SDL_MapRGBA(rgba, 255, 0, 0, 255));
+
+    writeSolidPng(folder + "/piece.png", 0, 0, 255);
+    TextureCache::getInstance()->reloadAllTextures();
+    EXPECT_EQ(TextureCache::getInstance()->addImage("piece.png"), texture);
+    EXPECT_EQ(pixel(texture, 1, 1), SDL_MapRGBA(rgba, 0, 0, 255, 255));
+    EXPECT_GT(texture->version(), versionBefore);
+    EXPECT_TRUE(texture->isAliased());
+
+    // A file gone bad on reload leaves the last good pixels and says so.
+    fs::remove(folder + "/piece.png");
+    TextureCache::getInstance()->reloadAllTextures();
+    EXPECT_EQ(pixel(texture, 1, 1), SDL_MapRGBA(rgba, 0, 0, 255, 255));
+    EXPECT_TRUE(errorsMention("piece.png"));
+    SDL_FreeFormat(rgba);
+    fs::remove_all(folder);
+}
+
+TEST_F(TextureCacheTest, RemovedTexturesLiveOnWhileASpriteHoldsThem) {
+    Texture* texture = TextureCache::getInstance()->addImage("render/sheet.png");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();  // as a sprite would
+    TextureCache::getInstance()->removeAll();
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("render/sheet.png"), nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 8);
+    texture->release();
+    EXPECT_NE(TextureCache::getInstance()->addImage("render/sheet.png"), nullptr);
+}
+
+}  // namespace
