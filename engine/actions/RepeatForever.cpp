@@ -55,9 +55,10 @@ void RepeatForever::step(float dt) {
         const float extra = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);
-        // A round of zero length, or one that ended on the dot, starts afresh next frame.
-        if (inner_->getDuration() <= 0 || extra <= 0) return;
-        inner_->step(extra);
+        // A round of zero length starts afresh next frame; any other begins now,
+        // at t = 0 when the last one ended on the dot (as Repeat's rounds do).
+        if (inner_->getDuration() <= 0) return;
+        inner_->step(extra > 0 ? extra : 0);
     }
 }
 
