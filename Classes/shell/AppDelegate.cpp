@@ -1,27 +1,73 @@
 // Start-up and the application's lifecycle.
 #include "Classes/shell/AppDelegate.h"
 
+#include "Classes/data/PlayData.h"
+#include "Classes/frontend/KTUILayer.h"
+#include "Classes/shell/Localized.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
+
+// Lives as long as the process: the host keeps calling into it.
 AppDelegate* application = nullptr;
-}
+
+constexpr const char* kLaunchCountKey = "loginTime";
+
+}  // namespace
 
 void AppDelegate::surfaceCreated(int width, int height) {
     tp::Director* director = tp::Director::getInstance();
-    if (application) return;
+    if (director->hasView()) {
+        // The surface was lost and re-created: every texture must be uploaded
+        // again, and objects owning graphics resources rebuild them.
+        tp::TextureCache::getInstance()->reloadAllTextures();
+        tp::NotificationCenter::getInstance()->postNotification("event_come_to_foreground", nullptr);
+        return;
+    }
     director->setFrameSize(tp::Size(static_cast<float>(width), static_cast<float>(height)));
-    application = new AppDelegate;
+    if (!application) application = new AppDelegate;
     application->run();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     tp::Director* director = tp::Director::getInstance();
+    director->attachView();
     director->setAnimationInterval(1.0 / 60);
     director->setDesignResolutionSize(tp::Size(640, 1136), tp::ResolutionPolicy::NoBorder);
+
+    KTUILayer::loadSoundAsset();
+
+    tp::KeyValueStore& store = tp::KeyValueStore::shared();
+    store.setIntegerForKey(kLaunchCountKey, store.getIntegerForKey(kLaunchCountKey, 0) + 1);
+    store.flush();
+
+    tp::SpriteFrameCache* frames = tp::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("textures/ui.plist");
+    frames->addSpriteFramesWithFile("textures/game.plist");
+
+    // The answer is not needed: the call reads the language's string file now.
+    localized("load");
+
+    tp::Scene* scene = tp::Scene::create();
+    KTUILayer* start = KTUILayer::create(UI_START);
+    if (!scene || !start) return false;
+    scene->addChild(start);
+    director->runWithScene(scene);
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { tp::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    tp::Director::getInstance()->stopAnimation();
+    tp::AudioEngine::getInstance()->pauseBackgroundMusic();
+}
 
-void AppDelegate::applicationWillEnterForeground() { tp::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    tp::Director::getInstance()->startAnimation();
+    if (PlayData::data()->getMusicTag()) tp::AudioEngine::getInstance()->resumeBackgroundMusic();
+}

@@ -1,9 +1,18 @@
-// The tumbleplum program: a desktop window, or the headless script driver.
+// The tumbleplum program: the game in a desktop window, or with --headless
+// the script driver that tests, tools and benchmarks use.
+#include <SDL.h>
+
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/Options.h"
+#include "host/headless/HeadlessHost.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0) std::puts("usage: tumbleplum [--headless] [--data-dir DIR] [--lang en|zh] [--script FILE]");
-    return 0;
+    Options options;
+    if (!options.parse(argc, argv)) return 2;
+    return options.headless ? HeadlessHost::run(options) : DesktopHost::run(options);
 }

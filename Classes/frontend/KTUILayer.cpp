@@ -1,0 +1,106 @@
+// The start screen: a full-screen picture with a blinking prompt; a tap opens
+// the world map.
+#include "Classes/frontend/KTUILayer.h"
+
+#include <cstdio>
+
+#include "Classes/data/PlayData.h"
+#include "engine/actions/Fade.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+constexpr int kStartTouchPriority = -1000;
+constexpr float kPromptFade = 2.0f;  // seconds out, then the same in
+}  // namespace
+
+KTUILayer* KTUILayer::create(KTUILAYER_TAG tag) {
+    auto* layer = new KTUILayer;
+    layer->setTouchEnabled(true);
+    layer->layerTag = tag;
+    return tp::createWith(layer, layer->init());
+}
+
+KTUILayer::~KTUILayer() = default;
+
+bool KTUILayer::init() { return Layer::init(); }
+
+void KTUILayer::onEnter() {
+    setTouchMode(tp::TouchMode::OneByOne);
+    setTouchEnabled(false);
+    Layer::onEnter();
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    if (layerTag == UI_START) initStartLayer();
+}
+
+void KTUILayer::onExit() { Layer::onExit(); }
+
+void KTUILayer::registerWithTouchDispatcher() {
+    // Offered touches before every dialog, and never swallowing them, so the
+    // quit box above still gets its own.
+    touchDispatcher()->addTargetedDelegate(this, kStartTouchPriority, false);
+}
+
+void KTUILayer::initStartLayer() {
+    auto* background = tp::Sprite::create("textures/start.jpg");
+    if (background) {
+        background->setPosition(320, 568);
+        addChild(background, -1);
+    }
+    setTouchEnabled(true);
+    auto* prompt = tp::Sprite::createWithSpriteFrameName("taptostart.png");
+    if (prompt) {
+        prompt->setPosition(320, 568);
+        addChild(prompt, 2, kPromptTag);
+        prompt->runAction(tp::RepeatForever::create(
+            tp::Sequence::create({tp::FadeOut::create(kPromptFade), tp::FadeIn::create(kPromptFade)})));
+    }
+}
+
+bool KTUILayer::onTouchBegan(tp::Touch* touch) {
+    if (layerTag == UI_START) startTapped();
+    return Layer::onTouchBegan(touch);
+}
+
+void KTUILayer::startTapped() {
+    // The quit box comes with the dialogs; while it is open a tap does nothing.
+    if (PlayData::data()->getSoundTag()) tp::AudioEngine::getInstance()->playEffect("sfx/button_down.mp3");
+    // The world map is the next screen; until it exists the tap only says so.
+    tp::log("start screen tapped: the world map is not built yet");
+}
+
+void KTUILayer::keyBackClicked() {
+    tp::log("back key on the start screen: the quit box is not built yet");
+}
+
+void KTUILayer::loadSoundAsset() {
+    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
+    audio->preloadBackgroundMusic("music/music.mp3");
+    audio->preloadBackgroundMusic("music/music2.mp3");
+    static const char* const beforeCombos[] = {
+        "sfx/1_star.mp3", "sfx/2_star.mp3", "sfx/3_star.mp3", "sfx/button_down.mp3",
+        "sfx/candy_land1.mp3", "sfx/candy_land2.mp3", "sfx/candy_land3.mp3", "sfx/candy_land4.mp3",
+        "sfx/colour_bomb_created.mp3", "sfx/colour_bomb1.mp3",
+    };
+    static const char* const afterCombos[] = {
+        "sfx/footsteps1.mp3", "sfx/info_swoop_in1.mp3", "sfx/info_swoop_out1.mp3",
+        "sfx/level_unlocked1.mp3", "sfx/line_blast1.mp3", "sfx/negative_switch_sound1.mp3",
+        "sfx/nut_out1.mp3", "sfx/striped_candy_created1.mp3", "sfx/super_colour_bomb1.mp3",
+        "sfx/switch_sound1.mp3", "sfx/swoosh_ut.mp3", "sfx/time_warning.mp3",
+        "sfx/wrapped_candy_created1.mp3", "sfx/bomb_sound1.mp3", "sfx/chocolate_grows.mp3",
+        "sfx/chocolate_removed.mp3", "sfx/color_change.mp3", "sfx/hulu.mp3", "sfx/level_completed.mp3",
+        "sfx/level_failed1.mp3", "sfx/liqourice_lock_broken.mp3", "sfx/square_removed1.mp3",
+    };
+    for (const char* name : beforeCombos) audio->preloadEffect(name);
+    for (int i = 1; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sfx/combo_sound%d.mp3", i);
+        audio->preloadEffect(name);
+    }
+    for (const char* name : afterCombos) audio->preloadEffect(name);
+}

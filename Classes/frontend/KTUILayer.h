@@ -1,0 +1,39 @@
+// KTUILayer: the front-end layer. Its screen is chosen when it is made; the
+// start screen is the only one the game builds with it. It also owns the list
+// of sounds preloaded at start-up.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+enum KTUILAYER_TAG {
+    UI_START = 2,
+};
+
+class KTUILayer : public tp::Layer {
+public:
+    static constexpr int kPromptTag = 54;
+
+    static KTUILayer* create(KTUILAYER_TAG tag);
+    ~KTUILayer() override;
+
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(tp::Touch* touch) override;
+    void registerWithTouchDispatcher() override;
+    void keyBackClicked() override;
+
+    void initStartLayer();
+    int getLayerTag() const { return layerTag; }
+
+    // The game's music and effects, preloaded once at start-up.
+    static void loadSoundAsset();
+
+protected:
+    KTUILayer() = default;
+    bool init() override;
+
+private:
+    void startTapped();
+
+    int layerTag = 0;
+};

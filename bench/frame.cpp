@@ -1,0 +1,110 @@
+// Frame cost: one frame of a scene of 300 sprites, each running a sequence
+// of moves, scales and fades for ever: update + actions + draw list + submit
+// to the software renderer (what headless screenshots use). Reports p50 and
+// p99 per frame; the goal is a p99 under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/actions/Fade.h"
+#include "engine/actions/Move.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Scale.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/director/Director.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+tp::Scene* buildScene(int sprites) {
+    tp::Director* director = tp::Director::getInstance();
+    director->reset();
+    tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
+    tp::Scene* scene = tp::Scene::create();
+    const char* pictures[] = {"textures/purple.png", "textures/green.png", "textures/orange.png",
+                              "textures/blue.png", "textures/red.png", "textures/yellow.png"};
+    for (int i = 0; i < sprites; ++i) {
+        tp::Sprite* s = tp::Sprite::create(pictures[i % 6]);
+        s->setPosition(40.0f + (i % 15) * 40, 100.0f + (i / 15) * 45);
+        auto* wander = tp::Sequence::create({tp::MoveBy::create(0.5f + (i % 7) * 0.1f, tp::Vec2(30, 0)),
+                                             tp::MoveBy::create(0.5f, tp::Vec2(-30, 0))});
+        auto* pulse = tp::Sequence::create({tp::ScaleTo::create(0.4f, 1.2f), tp::ScaleTo::create(0.4f, 1.0f),
+                                            tp::FadeTo::create(0.3f, 128), tp::FadeTo::create(0.3f, 255)});
+        s->runAction(tp::RepeatForever::create(wander));
+        s->runAction(tp::RepeatForever::create(pulse));
+        scene->addChild(s);
+    }
+    director->runWithScene(scene);
+    return scene;
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+void BM_FrameUpdateOnly(benchmark::State& state) {
+    buildScene(300);
+    tp::Director* director = tp::Director::getInstance();
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        director->mainLoop(1.0f / 60);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, micros);
+    director->reset();
+}
+BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithDrawList(benchmark::State& state) {
+    buildScene(300);
+    tp::Director* director = tp::Director::getInstance();
+    std::vector<double> micros;
+    tp::DrawList list;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        director->mainLoop(1.0f / 60);
+        list.clear();
+        director->buildDrawList(list);
+        benchmark::DoNotOptimize(list);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, micros);
+    director->reset();
+}
+BENCHMARK(BM_FrameWithDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameSoftwareSubmit(benchmark::State& state) {
+    buildScene(300);
+    tp::Director* director = tp::Director::getInstance();
+    auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
+    if (!renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        director->mainLoop(1.0f / 60);
+        director->drawScene(*renderer);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, micros);
+    renderer.reset();
+    director->reset();
+}
+BENCHMARK(BM_FrameSoftwareSubmit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#include "host/desktop/HostSetup.h"
+
+#include <SDL.h>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/storage/KeyValueStore.h"
+
+bool HostSetup::prepare(const Options& options) {
+    if (!options.language.empty()) tp::Device::setLanguageOverride(options.language);
+    if (!options.dataDir.empty()) tp::Device::setDataDirOverride(options.dataDir);
+    const std::string folder = tp::Device::getUserDataDir();
+    if (folder.empty()) {
+        tp::logError("no data folder can be used; give one with --data-dir");
+        return false;
+    }
+    // A store that falls back to memory still runs the game; it says so in the log.
+    tp::KeyValueStore::openShared(folder);
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) tp::logError("SDL_Init: %s", SDL_GetError());
+    tp::AudioEngine::getInstance()->openDevice();
+    return true;
+}
+
+void HostSetup::shutdown() {
+    tp::AudioEngine::getInstance()->closeDevice();
+    tp::KeyValueStore::shared().flush();
+    SDL_Quit();
+}

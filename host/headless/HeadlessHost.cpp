@@ -1,0 +1,34 @@
+#include "host/headless/HeadlessHost.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "Classes/shell/AppDelegate.h"
+#include "engine/base/Log.h"
+#include "host/desktop/HostSetup.h"
+#include "host/headless/ScriptDriver.h"
+
+int HeadlessHost::run(const Options& options) {
+    // No window and no sound card: SDL's dummy drivers stand in, and every
+    // play is still recorded for `state`.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::ifstream file;
+    if (!options.script.empty()) {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "cannot read the script " << options.script << std::endl;
+            return 2;
+        }
+    }
+    // Standard output carries only what the script asks for (`state` lines);
+    // every log line goes to standard error.
+    tp::setLogSink([](tp::LogLevel, const std::string& line) { std::cerr << line << std::endl; });
+    if (!HostSetup::prepare(options)) return 1;
+    AppDelegate::surfaceCreated(640, 1136);
+    ScriptDriver driver(std::cout, std::cerr);
+    const int code = driver.run(options.script.empty() ? std::cin : file);
+    HostSetup::shutdown();
+    return code;
+}
