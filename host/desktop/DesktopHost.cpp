@@ -60,7 +60,8 @@ int Window::run() {
     tp::Director* director = tp::Director::getInstance();
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!quit_ && !director->isEnded()) {
+    long frame = 0;
+    while (!quit_ && !director->isEnded() && (options_.frames == 0 || frame < options_.frames)) {
         for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) advances the game one capped step.
@@ -72,6 +73,7 @@ int Window::run() {
         }
         director->mainLoop(dt);
         director->drawScene(*renderer_);
+        ++frame;
         // Present waits for the display when vsync is on; this keeps 60 Hz without it.
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
         const double interval = director->getAnimationInterval();

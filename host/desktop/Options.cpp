@@ -5,7 +5,7 @@
 #include <cstring>
 
 const char* Options::usage() {
-    return "usage: tumbleplum [--headless] [--data-dir DIR] [--lang en|zh] [--script FILE] [--size WxH]";
+    return "usage: tumbleplum [--headless] [--data-dir DIR] [--lang en|zh] [--script FILE] [--size WxH] [--frames N]";
 }
 
 bool Options::parse(int argc, char** argv) {
@@ -41,6 +41,14 @@ bool Options::parse(int argc, char** argv) {
             if (!v || std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||
                 width > 8192 || height > 8192) {
                 std::fprintf(stderr, "--size takes WIDTHxHEIGHT in pixels\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            const char* v = value(arg);
+            char* end = nullptr;
+            frames = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end != '\0' || frames < 1) {
+                std::fprintf(stderr, "--frames takes a positive number\n");
                 return false;
             }
         } else {

@@ -8,7 +8,8 @@ struct Options {
     std::string dataDir;   // empty: the user's data folder
     std::string language;  // empty: from the environment
     std::string script;    // empty: standard input
-    int width = 640, height = 1136;  // the desktop window, in pixels; halved on small screens
+    int width = 640, height = 1136;  // the desktop window, in pixels
+    long frames = 0;                 // the window closes after this many frames; 0: when the player closes it
 
     // Returns false (after printing why on stderr) on a bad command line.
     bool parse(int argc, char** argv);

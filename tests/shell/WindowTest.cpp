@@ -1,0 +1,21 @@
+// The desktop host in a real window; skipped where there is no display
+// (scripts/test runs the tests under Xvfb so it runs there).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/storage/KeyValueStore.h"
+#include "support/RunProgram.h"
+
+TEST(Window, OpensPlaysFramesAndClosesOnItsOwn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    const std::string folder = makeTempFolder("window");
+    for (const char* size : {"640x1136", "600x600", "300x900"}) {
+        const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' --frames 20 --size " + size +
+                                    " --data-dir '" + folder + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << size;
+    }
+    tp::KeyValueStore store(folder);
+    EXPECT_EQ(store.getIntegerForKey("loginTime", 0), 3);
+}
