@@ -1,0 +1,150 @@
+// TmxMap: what is read from a map (size, properties, object groups and their
+// objects) and what happens with files that are missing or broken.
+#include "engine/resources/TmxMap.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+const char* kMap = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="9" height="8" tilewidth="70" tileheight="76">
+ <properties>
+  <property name="moveLimit" type="int" value="20"/>
+  <property name="title" value="Peach garden"/>
+  <property name="note">two
+lines</property>
+ </properties>
+ <objectgroup id="1" name="gridLayer">
+  <object id="1" name="grid" type="cell" x="140" y="152.5" width="70" height="76"/>
+  <object id="2" name="passThroughBegin" x="0" y="0" width="70" height="76">
+   <properties>
+    <property name="passThroughEndX" type="int" value="3"/>
+    <property name="cloud" type="int" value="1"/>
+   </properties>
+  </object>
+ </objectgroup>
+ <objectgroup id="2" name="pointSetLayer">
+  <object id="3" gid="5" name="createPoint" class="tile" x="70" y="76" width="70" height="76"/>
+ </objectgroup>
+ <objectgroup id="3" name="gridLayer"/>
+</map>
+)";
+
+class TmxMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
+            if (level == tp::LogLevel::Error) errors.push_back(line);
+        });
+    }
+    void TearDown() override {
+        tp::AutoreleasePool::current().drain();
+        tp::setLogSink(nullptr);
+    }
+    std::vector<std::string> errors;
+};
+
+TEST_F(TmxMapTest, ReadsSizesPropertiesAndObjects) {
+    tp::TmxMap* map = tp::TmxMap::createWithXml(kMap, "inline");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getWidth(), 9);
+    EXPECT_EQ(map->getHeight(), 8);
+    EXPECT_EQ(map->getTileWidth(), 70);
+    EXPECT_EQ(map->getTileHeight(), 76);
+    EXPECT_EQ(map->getIntProperty("moveLimit"), 20);
+    EXPECT_EQ(map->getProperties().getString("title"), "Peach garden");
+    EXPECT_EQ(map->getProperties().getString("note"), "two\nlines");
+
+    ASSERT_EQ(map->getObjectGroups().size(), 3u);
+    // The first group of a repeated name is the one found by name.
+    const tp::TmxObjectGroup* grid = map->getObjectGroup("gridLayer");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->objects.size(), 2u);
+    const tp::TmxObject& cell = grid->objects[0];
+    EXPECT_EQ(cell.name, "grid");
+    EXPECT_EQ(cell.type, "cell");
+    EXPECT_FLOAT_EQ(cell.x, 140);
+    EXPECT_FLOAT_EQ(cell.y, 152.5f);
+    EXPECT_FLOAT_EQ(cell.width, 70);
+    EXPECT_FLOAT_EQ(cell.height, 76);
+    const tp::TmxObject& pass = grid->objects[1];
+    EXPECT_EQ(pass.properties.getInt("passThroughEndX"), 3);
+    EXPECT_EQ(pass.properties.getInt("cloud"), 1);
+    EXPECT_FALSE(pass.properties.has("passThroughEndY"));
+    EXPECT_EQ(map->getObjectGroup("candyLayer"), nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TmxMapTest, TileObjectsReadByTheirTopEdgeLikeRectangles) {
+    tp::TmxMap* map = tp::TmxMap::createWithXml(kMap, "inline");
+    ASSERT_NE(map, nullptr);
+    const tp::TmxObject& point = map->getObjectGroup("pointSetLayer")->objects.at(0);
+    EXPECT_EQ(point.type, "tile");  // Tiled 1.9+ writes "class"
+    // Tiled stores the bottom edge of a tile object; rows are then the same as for rectangles.
+    EXPECT_FLOAT_EQ(point.y, 0);
+}
+
+TEST_F(TmxMapTest, IntegerPropertiesFollowStringToIntRules) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"42", 42}, {"  -12", -12}, {"7 peaches", 7}, {"peach", 0}, {"", 0}, {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        tp::TmxProperties properties;
+        properties.set("n", c.text);
+        EXPECT_EQ(properties.getInt("n", 5), c.expected) << '"' << c.text << '"';
+    }
+    tp::TmxProperties none;
+    EXPECT_EQ(none.getInt("n", 5), 5);
+}
+
+TEST_F(TmxMapTest, BrokenInputIsLoggedByNameAndYieldsNull) {
+    struct Case {
+        const char* label;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"empty.tmx", ""},
+        {"garbage.tmx", "\x89PNG not a map at all"},
+        {"cut.tmx", "<map width=\"9\"><objectgroup name=\"gridLayer\">"},
+        {"tileset.tmx", "<tileset name=\"x\"/>"},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        EXPECT_EQ(tp::TmxMap::createWithXml(c.xml, c.label), nullptr) << c.label;
+        ASSERT_EQ(errors.size(), 1u) << c.label;
+        EXPECT_NE(errors[0].find(c.label), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(TmxMapTest, MissingFileIsLoggedByName) {
+    EXPECT_EQ(tp::TmxMap::create("level/does-not-exist.tmx"), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("level/does-not-exist.tmx"), std::string::npos) << errors[0];
+}
+
+TEST_F(TmxMapTest, ReadsAFileFromDisk) {
+    tp::TmxMap* map = tp::TmxMap::create(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getIntProperty("randomSeed"), 7);
+    const tp::TmxObjectGroup* points = map->getObjectGroup("pointSetLayer");
+    ASSERT_NE(points, nullptr);
+    int passThroughs = 0;
+    for (const tp::TmxObject& object : points->objects) passThroughs += object.name == "passThroughBegin";
+    EXPECT_EQ(passThroughs, 3);
+}
+
+}  // namespace
