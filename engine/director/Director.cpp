@@ -11,6 +11,7 @@
 #include "engine/director/TransitionScene.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -60,7 +61,6 @@ void Director::reset() {
     AutoreleasePool::current().drain();
     touchDispatcher_ = std::make_unique<TouchDispatcher>();
     keyDispatcher_ = std::make_unique<KeyDispatcher>();
-    frameHooks_.clear();
     registerActionManager();
     animationInterval_ = 1.0 / 60;
     animating_ = true;
@@ -85,7 +85,8 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     if (nextScene_) setNextScene();
     scheduler_->update(dt);
-    for (std::size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+    // Answers of the HTTP client reach their call-backs here, on the main thread.
+    HttpClient::getInstance()->dispatchResponses();
     AutoreleasePool::current().drain();
     ++totalFrames_;
     elapsed_ += dt;

@@ -1,12 +1,12 @@
 // Director: the frame loop, the design resolution and the scene stack.
 //
 // One frame (mainLoop): switch to the next scene if one is waiting, advance
-// the Scheduler by dt (the ActionManager runs as its first update), then
-// drain the autorelease pool. Drawing is separate (drawScene), so a headless
+// the Scheduler by dt (the ActionManager runs as its first update), hand
+// the HTTP client's answers to their call-backs, then drain the autorelease
+// pool. Drawing is separate (drawScene), so a headless
 // run that renders nothing steps exactly the same state.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -124,12 +124,6 @@ private:
     Scene* nextScene_ = nullptr;
     bool touchesEnabled_ = true;
     bool viewAttached_ = false;
-    // Work the frame loop runs after the timers (the HTTP client's answers).
-    std::vector<std::function<void()>> frameHooks_;
-
-public:
-    // Runs `hook` once a frame after timers and actions, before the pool drains.
-    void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 };
 
 }  // namespace tp

@@ -308,7 +308,8 @@ Action* Node::runAction(Action* action) {
         TP_ASSERT(action);
         return nullptr;
     }
-    getActionManager()->addAction(action, this, !running_);
+    // A paused node's new actions wait with the rest of it.
+    getActionManager()->addAction(action, this, !running_ || getScheduler()->isTargetPaused(this));
     return action;
 }
 
