@@ -1,6 +1,9 @@
 // SdlRenderer: construction, frames, the draw commands, uploads, PNG output.
 #include "engine/render/SdlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_SavePNG
 
@@ -62,6 +65,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int h
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
     : renderer_(renderer), surface_(surface), window_(window) {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -146,13 +151,90 @@ void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, st
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blend));
     }
+    const uint32_t* indices = list.indices().data() + firstIndex;
+    if (!software_ || !texture) {
+        drawGeometry(handle, indices, indexCount);
+        return;
+    }
+    // Quads go one by one as copies where they can; the rest keep their order.
+    pendingIndices_.clear();
+    std::size_t i = 0;
+    for (; i + 6 <= indexCount; i += 6) {
+        const uint32_t* q = indices + i;
+        const bool isQuad = q[3] == q[0] && q[4] == q[2];
+        if (isQuad) {
+            if (!pendingIndices_.empty()) {
+                drawGeometry(handle, pendingIndices_.data(), pendingIndices_.size());
+                pendingIndices_.clear();
+            }
+            if (copyQuad(q, handle, *texture)) continue;
+        }
+        pendingIndices_.insert(pendingIndices_.end(), q, q + 6);
+    }
+    pendingIndices_.insert(pendingIndices_.end(), indices + i, indices + indexCount);
+    if (!pendingIndices_.empty()) drawGeometry(handle, pendingIndices_.data(), pendingIndices_.size());
+}
+
+void SdlRenderer::drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count) {
     const SDL_Vertex* v = pixelVertices_.data();
     const int stride = static_cast<int>(sizeof(SDL_Vertex));
     if (SDL_RenderGeometryRaw(renderer_, handle, &v->position.x, stride, &v->color, stride, &v->tex_coord.x, stride,
-                              static_cast<int>(pixelVertices_.size()), list.indices().data() + firstIndex,
-                              static_cast<int>(indexCount), 4) != 0) {
-        logError("SdlRenderer: drawing %zu triangles failed (%s)", indexCount / 3, SDL_GetError());
+                              static_cast<int>(pixelVertices_.size()), indices, static_cast<int>(count), 4) != 0) {
+        logError("SdlRenderer: drawing %zu triangles failed (%s)", count / 3, SDL_GetError());
     }
+}
+
+bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture& texture) {
+    const SDL_Vertex* corner[4] = {&pixelVertices_[q[0]], &pixelVertices_[q[1]], &pixelVertices_[q[2]],
+                                   &pixelVertices_[q[5]]};
+    const SDL_Color c = corner[0]->color;
+    for (const SDL_Vertex* v : corner)
+        if (v->color.r != c.r || v->color.g != c.g || v->color.b != c.b || v->color.a != c.a) return false;
+
+    // The corners at the texture's top left (smallest u and v), top right and bottom left.
+    float uMin = corner[0]->tex_coord.x, uMax = uMin, vMin = corner[0]->tex_coord.y, vMax = vMin;
+    for (const SDL_Vertex* v : corner) {
+        uMin = std::min(uMin, v->tex_coord.x);
+        uMax = std::max(uMax, v->tex_coord.x);
+        vMin = std::min(vMin, v->tex_coord.y);
+        vMax = std::max(vMax, v->tex_coord.y);
+    }
+    const SDL_Vertex* at[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};  // [v is max][u is max]
+    for (const SDL_Vertex* v : corner) {
+        const bool uLow = v->tex_coord.x == uMin, uHigh = v->tex_coord.x == uMax;
+        const bool vLow = v->tex_coord.y == vMin, vHigh = v->tex_coord.y == vMax;
+        if ((uLow == uHigh) || (vLow == vHigh) || at[vHigh][uHigh]) return false;
+        at[vHigh][uHigh] = v;
+    }
+    const SDL_FPoint o = at[0][0]->position;
+    const float ax = at[0][1]->position.x - o.x, ay = at[0][1]->position.y - o.y;  // along the texture's x
+    const float bx = at[1][0]->position.x - o.x, by = at[1][0]->position.y - o.y;  // along its y
+    const float w = std::sqrt(ax * ax + ay * ay), h = std::sqrt(bx * bx + by * by);
+    if (w <= 0 || h <= 0) return false;
+    // Only rectangles: the two sides square, the fourth corner where they meet.
+    const SDL_FPoint far = at[1][1]->position;
+    if (std::fabs(ax * bx + ay * by) > 0.01f * w * h || std::fabs(o.x + ax + bx - far.x) > 0.05f ||
+        std::fabs(o.y + ay + by - far.y) > 0.05f)
+        return false;
+
+    const double angle = std::atan2(ay, ax) * 180.0 / M_PI;
+    // With x along `a`, the copy's y runs along (-ay, ax) / w; `b` the other way is a vertical flip.
+    const bool flipV = (-ay * bx + ax * by) < 0;
+    const float texW = static_cast<float>(texture.getPixelsWide()), texH = static_cast<float>(texture.getPixelsHigh());
+    const int sx0 = static_cast<int>(std::lround(uMin * texW)), sx1 = static_cast<int>(std::lround(uMax * texW));
+    const int sy0 = static_cast<int>(std::lround(vMin * texH)), sy1 = static_cast<int>(std::lround(vMax * texH));
+    if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than a texel: nothing to show
+    const SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const float cx = o.x + (ax + bx) / 2, cy = o.y + (ay + by) / 2;
+    const SDL_FRect target{cx - w / 2, cy - h / 2, w, h};
+    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(handle, c.a);
+    const int failed = SDL_RenderCopyExF(renderer_, handle, &source, &target, angle, nullptr,
+                                         flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    if (failed) logError("SdlRenderer: copying a quad failed (%s)", SDL_GetError());
+    return true;
 }
 
 void SdlRenderer::pushTarget() {

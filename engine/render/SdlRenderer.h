@@ -4,7 +4,9 @@
 // offscreen software surface for headless screenshots. Design points become
 // pixels through the Director's design-to-pixel transform, read at every
 // beginFrame unless a fixed one was set. Textures are uploaded on first use
-// and again whenever their version changes.
+// and again whenever their version changes. SDL's software triangles sample
+// textures a texel or so off, so there a textured quad that is a rectangle is
+// drawn as a rotated, flipped copy instead, which samples exactly.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,9 @@ private:
     SDL_Texture* deviceTexture(const Texture& texture);
     void drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
                        const Texture* texture, int blend);
+    // Draws the quad of indices[0..5] as a copy; false if it is not a plain rectangle.
+    bool copyQuad(const uint32_t* indices, SDL_Texture* handle, const Texture& texture);
+    void drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count);
     void pushTarget();
     void popTarget(float alpha);
     void dropStaleUploads();
@@ -70,6 +75,7 @@ private:
     SDL_Surface* surface_;  // the offscreen picture, null for a window
     SDL_Window* window_;
     int width_ = 0, height_ = 0;
+    bool software_ = false;
     AffineTransform view_;
     bool fixedView_ = false;
     unsigned frame_ = 0;
@@ -78,6 +84,7 @@ private:
     std::vector<SDL_Texture*> targets_;
     std::vector<SDL_Texture*> spareTargets_;
     std::vector<SDL_Vertex> pixelVertices_;
+    std::vector<uint32_t> pendingIndices_;
 };
 
 }  // namespace tp

@@ -1,0 +1,263 @@
+// Pictures drawn by the offscreen software renderer, checked pixel by pixel.
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/director/Director.h"
+#include "engine/render/RenderTest.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+
+using namespace tp;
+
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kYellow{255, 255, 0, 255};
+
+void emit(Node* node, DrawList& list) { node->visit(list, AffineTransform::identity(), 255, Color3B::white()); }
+
+using SoftwareRenderTest = RenderTest;
+
+TEST_F(SoftwareRenderTest, ARedQuadCoversItsDesignRectangleWithYUp) {
+    DrawList list;
+    addSolidQuad(list, Rect(8, 8, 16, 16), Color4B(255, 0, 0, 255));
+    drawAndSave(list);
+    EXPECT_TRUE(near(at(16, 16), kRed));
+    EXPECT_TRUE(near(at(9, 23), kRed));
+    EXPECT_TRUE(near(at(16, 48), kBlack)) << "rows are flipped: y grows upwards";
+    EXPECT_TRUE(near(at(30, 16), kBlack));
+    EXPECT_TRUE(near(at(4, 4), kBlack));
+}
+
+TEST_F(SoftwareRenderTest, ATextureRectangleOutsideTheTextureShowsNothingThereAndTheRestInPlace) {
+    // 8 x 8: the top four rows red, the bottom four blue.
+    Texture* texture = makeStripedTexture(8, 8, [](int y) { return y < 4 ? kRed : kBlue; });
+    ASSERT_NE(texture, nullptr);
+    texture->setAliased(true);
+    struct Case {
+        float windowY;  // the texture rectangle is (0, windowY, 8, 8)
+        Rgba top, bottom;
+    };
+    const Case cases[] = {
+        {0, kRed, kBlue},       // the whole picture
+        {4, kBlue, kBlack},     // shifted down: its lower half shows at the top
+        {-4, kBlack, kRed},     // shifted up: its upper half shows at the bottom
+        {8, kBlack, kBlack},    // wholly below the picture
+        {-8, kBlack, kBlack},   // wholly above
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowY);
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(0, c.windowY, 8, 8));
+        ASSERT_NE(sprite, nullptr);
+        sprite->setScale(4);  // 32 x 32 points about the centre
+        sprite->setPosition(32, 32);
+        EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+        DrawList list;
+        emit(sprite, list);
+        drawAndSave(list);
+        EXPECT_TRUE(near(at(32, 42), c.top));
+        EXPECT_TRUE(near(at(32, 22), c.bottom));
+        EXPECT_TRUE(near(at(32, 52), kBlack)) << "nothing spills above the sprite";
+        EXPECT_TRUE(near(at(32, 12), kBlack)) << "nothing spills below the sprite";
+    }
+}
+
+TEST_F(SoftwareRenderTest, ARotatedFrameIsDrawnUprightAndFlipsMirrorIt) {
+    FileUtils::getInstance()->setResourceRoot(TUMBLEPLUM_TEST_FIXTURES);
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
+    // "tall.png" is 2 x 3 upright; packed turned, its top-left pixel is green
+    // and its bottom-left blue, the rest white.
+    struct Case {
+        bool flipX, flipY;
+        Rgba topLeft, bottomLeft, topRight, bottomRight;
+    };
+    const Case cases[] = {
+        {false, false, kGreen, kBlue, kWhite, kWhite},
+        {true, false, kWhite, kWhite, kGreen, kBlue},
+        {false, true, kBlue, kGreen, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flipX " << c.flipX << " flipY " << c.flipY);
+        Sprite* sprite = Sprite::createWithSpriteFrameName("tall.png");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getContentSize(), Size(2, 3));
+        sprite->getTexture()->setAliased(true);
+        sprite->setScale(8);  // 16 x 24 points: x 24..40, y 20..44
+        sprite->setPosition(32, 32);
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        DrawList list;
+        emit(sprite, list);
+        drawAndSave(list);
+        EXPECT_TRUE(near(at(28, 40), c.topLeft));
+        EXPECT_TRUE(near(at(28, 24), c.bottomLeft));
+        EXPECT_TRUE(near(at(36, 40), c.topRight));
+        EXPECT_TRUE(near(at(36, 24), c.bottomRight));
+        EXPECT_TRUE(near(at(28, 32), kWhite));
+    }
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAll();
+    FileUtils::getInstance()->setResourceRoot(FileUtils::defaultResourceRoot());
+}
+
+TEST_F(SoftwareRenderTest, ATrimmedFrameSitsAtItsOffsetInsideItsUntrimmedBox) {
+    FileUtils::getInstance()->setResourceRoot(TUMBLEPLUM_TEST_FIXTURES);
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
+    // 2 x 2 yellow trimmed from 4 x 4, moved by (1, -1): local x 2..4, y 0..2.
+    Sprite* sprite = Sprite::createWithSpriteFrameName("trimmed.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(4, 4));
+    sprite->setScale(8);  // the box covers 16..48 both ways
+    sprite->setPosition(32, 32);
+    DrawList list;
+    emit(sprite, list);
+    drawAndSave(list);
+    EXPECT_TRUE(near(at(40, 24), kYellow));
+    EXPECT_TRUE(near(at(28, 36), kBlack)) << "not drawn at the centre of the box";
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAll();
+    FileUtils::getInstance()->setResourceRoot(FileUtils::defaultResourceRoot());
+}
+
+TEST_F(SoftwareRenderTest, TintOpacityAndBlendModesColourThePicture) {
+    Texture* white = makeStripedTexture(4, 4, [](int) { return kWhite; });
+    ASSERT_NE(white, nullptr);
+    struct Case {
+        const char* what;
+        Color3B color;
+        uint8_t opacity;
+        BlendMode blend;
+        Rgba under;  // a full layer below the sprite
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"tinted red", Color3B(255, 0, 0), 255, BlendMode::Normal, kBlack, kRed},
+        {"half opaque over blue", Color3B(255, 255, 255), 128, BlendMode::Normal, kBlue, {128, 128, 255, 255}},
+        {"green added to red", Color3B(0, 255, 0), 255, BlendMode::Additive, kRed, kYellow},
+        {"replace writes through", Color3B(0, 255, 0), 255, BlendMode::Replace, kRed, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayerColor* layer = LayerColor::create(
+            Color4B(static_cast<uint8_t>(c.under.r), static_cast<uint8_t>(c.under.g),
+                    static_cast<uint8_t>(c.under.b), 255),
+            kSize, kSize);
+        Sprite* sprite = Sprite::createWithTexture(white);
+        sprite->setScale(4);
+        sprite->setPosition(32, 32);
+        sprite->setColor(c.color);
+        sprite->setOpacity(c.opacity);
+        sprite->setBlendMode(c.blend);
+        DrawList list;
+        emit(layer, list);
+        emit(sprite, list);
+        drawAndSave(list);
+        EXPECT_TRUE(near(at(32, 32), c.expected));
+        EXPECT_TRUE(near(at(4, 4), c.under));
+    }
+}
+
+TEST_F(SoftwareRenderTest, AGroupIsLaidDownWithItsAlphaAndPunchedHolesShowWhatIsBelow) {
+    const Color4B blue(0, 0, 255, 255);
+    {
+        DrawList list;
+        list.pushTarget();
+        addSolidQuad(list, Rect(0, 0, kSize, kSize), Color4B(255, 0, 0, 255));
+        DrawList hole;
+        addSolidQuad(hole, Rect(24, 24, 16, 16), Color4B(0, 255, 0, 255));
+        list.punchOut(hole);
+        list.popTarget(1);
+        drawAndSave(list, blue);
+        EXPECT_TRUE(near(at(32, 32), kBlue)) << "the hole shows the blue below, not green";
+        EXPECT_TRUE(near(at(8, 8), kRed));
+        EXPECT_TRUE(near(at(44, 32), kRed));
+    }
+    {
+        DrawList list;
+        list.pushGroupAlpha(0.5f);
+        addSolidQuad(list, Rect(0, 0, kSize, kSize), Color4B(255, 0, 0, 255));
+        addSolidQuad(list, Rect(0, 0, kSize / 2, kSize), Color4B(0, 255, 0, 255));
+        list.popGroupAlpha();
+        drawAndSave(list, blue);
+        // Inside the group the green covers the red wholly; only then is it faded.
+        EXPECT_TRUE(near(at(16, 32), {0, 128, 127, 255}));
+        EXPECT_TRUE(near(at(48, 32), {128, 0, 127, 255}));
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SoftwareRenderTest, AGroupLeftOpenIsClosedAndLogged) {
+    DrawList list;
+    list.pushTarget();
+    addSolidQuad(list, Rect(0, 0, 16, 16), Color4B(255, 0, 0, 255));
+    drawAndSave(list);
+    EXPECT_TRUE(near(at(8, 8), kRed));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("open"), std::string::npos);
+}
+
+TEST_F(SoftwareRenderTest, NewPixelsOfATextureAreUploadedForTheNextFrame) {
+    Texture* texture = makeStripedTexture(4, 4, [](int) { return kRed; });
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(32, 32);
+    DrawList list;
+    emit(sprite, list);
+    drawAndSave(list);
+    EXPECT_TRUE(near(at(32, 32), kRed));
+
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    ASSERT_TRUE(texture->replaceSurface(blue));
+    drawAndSave(list);
+    EXPECT_TRUE(near(at(32, 32), kBlue));
+}
+
+TEST(SdlRendererDirectorTest, DesignPointsMapToPixelsThroughTheDirector) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(32, 64));
+    director->setDesignResolutionSize(Size(64, 128), ResolutionPolicy::NoBorder);
+    auto renderer = SdlRenderer::createOffscreen(32, 64);
+    ASSERT_TRUE(renderer);
+    DrawList list;
+    addSolidQuad(list, Rect(0, 0, 32, 64), Color4B(255, 0, 0, 255));  // the lower-left quarter
+    renderer->render(list);
+    const std::string folder = makeTempFolder("render-director");
+    ASSERT_TRUE(renderer->savePng(folder + "/frame.png"));
+    SDL_Surface* loaded = IMG_Load((folder + "/frame.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(near(pixel(8, 48), kRed));
+    EXPECT_TRUE(near(pixel(24, 48), kBlack));
+    EXPECT_TRUE(near(pixel(8, 16), kBlack));
+    SDL_FreeSurface(picture);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove_all(folder);
+    director->reset();
+}
+
+TEST(SdlRendererOutputTest, AnUnwritablePathFailsWithALoggedError) {
+    auto renderer = SdlRenderer::createOffscreen(8, 8);
+    ASSERT_TRUE(renderer);
+    std::vector<std::string> errors;
+    setLogSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    renderer->render(DrawList());
+    EXPECT_FALSE(renderer->savePng("/nonexistent-folder/frame.png"));
+    EXPECT_EQ(SdlRenderer::createOffscreen(0, 8), nullptr);
+    setLogSink(nullptr);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("/nonexistent-folder/frame.png"), std::string::npos);
+}
+
+}  // namespace
