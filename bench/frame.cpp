@@ -2,10 +2,12 @@
 // of moves, scales and fades for ever: update + actions + draw list + submit
 // to the software renderer (what headless screenshots use). Reports p50 and
 // p99 per frame; the goal is a p99 under 2 ms.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/actions/Fade.h"
@@ -104,6 +106,36 @@ void BM_FrameSoftwareSubmit(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_FrameSoftwareSubmit)->Unit(benchmark::kMicrosecond);
+
+// In a window (run under xvfb-run, or on a desktop): what the player's frames cost.
+void BM_FrameWindowSubmit(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 1136, 0);
+    auto renderer = window ? tp::SdlRenderer::createForWindow(window) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no window renderer");
+        return;
+    }
+    buildScene(300);
+    tp::Director* director = tp::Director::getInstance();
+    director->setFrameSize(tp::Size(640, 1136));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        director->mainLoop(1.0f / 60);
+        director->drawScene(*renderer);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, micros);
+    director->reset();
+    renderer.reset();
+    SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_FrameWindowSubmit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
