@@ -28,7 +28,16 @@ def render_svg(item, art: Path, work: Path, png: Path):
 
 
 def build_picture(item, art: Path, work: Path, out: Path):
-    if out.suffix == ".png":
+    colors = item.variables.get("colors")
+    if out.suffix == ".png" and colors:
+        # Big opaque pictures that must stay PNG: a small palette keeps them a fraction of the size.
+        if not colors.isdigit() or not 2 <= int(colors) <= 256:
+            raise ManifestError(f"{item.where}: colors={colors} is not a palette size of 2 to 256")
+        png = work / (item.output.replace("/", "_") + ".full.png")
+        render_svg(item, art, work, png)
+        out.parent.mkdir(parents=True, exist_ok=True)
+        run(["convert", str(png), "+dither", "-colors", colors] + NO_DATES + [f"PNG8:{out}"], item.where)
+    elif out.suffix == ".png":
         render_svg(item, art, work, out)
     elif out.suffix == ".jpg":
         png = work / (item.output.replace("/", "_") + ".png")
