@@ -54,56 +54,46 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
-void BM_FrameUpdateOnly(benchmark::State& state) {
-    buildScene(300);
+// Steps the built scene one frame per iteration, then `draw`, and reports the percentiles.
+template <typename Draw>
+void timeFrames(benchmark::State& state, Draw draw) {
     tp::Director* director = tp::Director::getInstance();
     std::vector<double> micros;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         director->mainLoop(1.0f / 60);
+        draw();
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     reportPercentiles(state, micros);
     director->reset();
+}
+
+void BM_FrameUpdateOnly(benchmark::State& state) {
+    buildScene(300);
+    timeFrames(state, [] {});
 }
 BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithDrawList(benchmark::State& state) {
     buildScene(300);
-    tp::Director* director = tp::Director::getInstance();
-    std::vector<double> micros;
     tp::DrawList list;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        director->mainLoop(1.0f / 60);
+    timeFrames(state, [&] {
         list.clear();
-        director->buildDrawList(list);
+        tp::Director::getInstance()->buildDrawList(list);
         benchmark::DoNotOptimize(list);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    reportPercentiles(state, micros);
-    director->reset();
+    });
 }
 BENCHMARK(BM_FrameWithDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
-    buildScene(300);
-    tp::Director* director = tp::Director::getInstance();
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
     if (!renderer) {
         state.SkipWithError("no software renderer");
         return;
     }
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        director->mainLoop(1.0f / 60);
-        director->drawScene(*renderer);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    reportPercentiles(state, micros);
-    renderer.reset();
-    director->reset();
+    buildScene(300);
+    timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
 }
 BENCHMARK(BM_FrameSoftwareSubmit)->Unit(benchmark::kMicrosecond);
 
@@ -121,17 +111,7 @@ void BM_FrameWindowSubmit(benchmark::State& state) {
         return;
     }
     buildScene(300);
-    tp::Director* director = tp::Director::getInstance();
-    director->setFrameSize(tp::Size(640, 1136));
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        director->mainLoop(1.0f / 60);
-        director->drawScene(*renderer);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    reportPercentiles(state, micros);
-    director->reset();
+    timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
     renderer.reset();
     SDL_DestroyWindow(window);
 }
