@@ -2,12 +2,22 @@
 
 #include <SDL.h>
 
+#include "Classes/web/KTHelper.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/storage/KeyValueStore.h"
+#include "host/desktop/DesktopHostBackend.h"
+
+namespace {
+// Lives for the process: the bridge keeps a pointer to it.
+DesktopHostBackend hostBackend;
+}  // namespace
 
 bool HostSetup::prepare(const Options& options) {
+    tp::HostBridge::setBackend(&hostBackend);
     if (!options.language.empty()) tp::Device::setLanguageOverride(options.language);
     if (!options.dataDir.empty()) tp::Device::setDataDirOverride(options.dataDir);
     const std::string folder = tp::Device::getUserDataDir();
@@ -23,6 +33,10 @@ bool HostSetup::prepare(const Options& options) {
 }
 
 void HostSetup::shutdown() {
+    // The sender thread and the HTTP worker stop before the devices they may use.
+    KTHelper::threadStop();
+    tp::HttpClient::getInstance()->shutdown();
+    tp::HostBridge::setBackend(nullptr);
     tp::AudioEngine::getInstance()->closeDevice();
     tp::KeyValueStore::shared().flush();
     SDL_Quit();

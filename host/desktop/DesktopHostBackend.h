@@ -1,0 +1,15 @@
+// DesktopHostBackend: the host-class methods the desktop and headless hosts
+// answer themselves. Only the ad host's interstitial exists; every other
+// method is missing, as on a host that lacks it.
+#pragma once
+
+#include "engine/platform/HostBridge.h"
+
+class DesktopHostBackend : public tp::HostBackend {
+public:
+    bool callStaticVoidMethod(const char* className, const char* method, const char* signature) override;
+    int interstitials() const { return interstitials_; }
+
+private:
+    int interstitials_ = 0;
+};
