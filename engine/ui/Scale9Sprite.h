@@ -55,7 +55,6 @@ private:
     SpriteFrame* frame_ = nullptr;  // retained
     Rect capInsets_;
     std::vector<Vertex> quads_;
-    std::vector<Vertex> scratch_;
 };
 
 }  // namespace tp

@@ -1,0 +1,187 @@
+// LabelTTF: factory and setters, font lookup, and the text picture.
+//
+// The picture: lines broken (at "\n" and the box width), each rendered white
+// by SDL_ttf, then merged by alpha into one box-sized surface at its aligned place.
+#include "engine/scene/LabelTTF.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/LabelFontCache.h"
+#include "engine/scene/LabelText.h"
+
+namespace tp {
+
+const char* const LabelTTF::kDefaultFontFile = "fonts/wqy-microhei.ttc";
+
+namespace {
+
+bool hasFontEnding(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".ttf" || ending == ".ttc" || ending == ".otf";
+}
+
+// A font file that exists is used; a family name (or a missing file) gets the bundled font.
+std::string fontFileFor(const std::string& name) {
+    std::string path, error;
+    if (hasFontEnding(name) && FileUtils::getInstance()->resolve(name, path, error) &&
+        FileUtils::getInstance()->isFileExist(name))
+        return name;
+    return LabelTTF::kDefaultFontFile;
+}
+
+// Copies a white line picture into the box at (x, y) from the top left, keeping the higher alpha
+// where lines overlap, and cutting what falls outside.
+void mergeLine(SDL_Surface* box, SDL_Surface* line, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    for (int row = 0; row < rgba->h; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= box->h) continue;
+        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+        auto* dst = static_cast<uint8_t*>(box->pixels) + ty * box->pitch;
+        for (int col = 0; col < rgba->w; ++col) {
+            const int tx = x + col;
+            if (tx < 0 || tx >= box->w) continue;
+            uint8_t& alpha = dst[tx * 4 + 3];
+            alpha = std::max(alpha, src[col * 4 + 3]);
+        }
+    }
+    SDL_FreeSurface(rgba);
+}
+
+}  // namespace
+
+// --- factory and setters ------------------------------------------------------
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+                           TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* label = new LabelTTF;
+    return createWith(label, label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign));
+}
+
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    if (!Sprite::init()) return false;
+    text_ = text;
+    fontName_ = fontName;
+    fontFile_ = fontFileFor(fontName);
+    fontSize_ = std::max(fontSize, 1.0f);
+    dimensions_ = Size(std::max(dimensions.width, 0.0f), std::max(dimensions.height, 0.0f));
+    hAlign_ = hAlign;
+    vAlign_ = vAlign;
+    return refresh();
+}
+
+void LabelTTF::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    refresh();
+}
+
+void LabelTTF::setFontName(const std::string& fontName) {
+    if (fontName == fontName_) return;
+    fontName_ = fontName;
+    const std::string file = fontFileFor(fontName);
+    if (file == fontFile_) return;
+    fontFile_ = file;
+    refresh();
+}
+
+void LabelTTF::setFontSize(float fontSize) {
+    fontSize = std::max(fontSize, 1.0f);
+    if (fontSize == fontSize_) return;
+    fontSize_ = fontSize;
+    refresh();
+}
+
+void LabelTTF::setDimensions(Size dimensions) {
+    dimensions = Size(std::max(dimensions.width, 0.0f), std::max(dimensions.height, 0.0f));
+    if (dimensions == dimensions_) return;
+    dimensions_ = dimensions;
+    refresh();
+}
+
+void LabelTTF::setHorizontalAlignment(TextHAlignment align) {
+    if (align == hAlign_) return;
+    hAlign_ = align;
+    refresh();
+}
+
+void LabelTTF::setVerticalAlignment(TextVAlignment align) {
+    if (align == vAlign_) return;
+    vAlign_ = align;
+    refresh();
+}
+
+// --- the picture ----------------------------------------------------------------
+
+bool LabelTTF::refresh() {
+    const int pointSize = static_cast<int>(std::lround(fontSize_));
+    LabelFontCache* fonts = LabelFontCache::getInstance();
+    TTF_Font* font = fonts->font(fontFile_, pointSize);
+    if (!font && fontFile_ != kDefaultFontFile) {
+        fontFile_ = kDefaultFontFile;
+        font = fonts->font(fontFile_, pointSize);
+    }
+    if (!font) return false;
+    ++renderCount_;
+
+    const auto advance = [font](uint32_t previous, uint32_t c) -> float {
+        int adv = 0;
+        if (TTF_GlyphMetrics32(font, c, nullptr, nullptr, nullptr, nullptr, &adv) != 0) return 0;
+        const int kern = previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+        return static_cast<float>(adv + std::max(kern, -adv));
+    };
+    const auto lines = labeltext::breakLines(labeltext::decodeUtf8(text_), dimensions_.width, advance);
+
+    std::vector<SDL_Surface*> pictures;
+    int widest = 0;
+    for (const auto& line : lines) {
+        const std::string utf8 = labeltext::encodeUtf8(line);
+        SDL_Surface* picture = utf8.empty() ? nullptr : TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        pictures.push_back(picture);
+        if (picture) widest = std::max(widest, picture->w);
+    }
+    const int lineSkip = TTF_FontLineSkip(font);
+    const int blockHeight = TTF_FontHeight(font) + lineSkip * static_cast<int>(lines.size() - 1);
+    const int boxW = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : widest;
+    const int boxH = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
+
+    Texture* texture = nullptr;
+    if (boxW > 0 && boxH > 0 && widest > 0) {
+        SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
+        if (box) {
+            // White everywhere, so only alpha carries the glyphs and the tint colours them evenly.
+            SDL_FillRect(box, nullptr, SDL_MapRGBA(box->format, 255, 255, 255, 0));
+            const float hShare = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Center ? 0.5f : 1.0f;
+            const float vShare = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Center ? 0.5f : 1.0f;
+            const int top = static_cast<int>(std::lround((boxH - blockHeight) * vShare));
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
+                if (!pictures[i]) continue;
+                const int x = static_cast<int>(std::lround((boxW - pictures[i]->w) * hShare));
+                mergeLine(box, pictures[i], x, top + lineSkip * static_cast<int>(i));
+            }
+            texture = Texture::createWithSurface(box);
+        }
+        if (!texture) logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());
+    }
+    for (SDL_Surface* picture : pictures)
+        if (picture) SDL_FreeSurface(picture);
+
+    setTexture(texture);
+    setTextureRect(texture ? Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)) : Rect());
+    setContentSize(Size(static_cast<float>(boxW), static_cast<float>(boxH)));
+    return true;
+}
+
+}  // namespace tp
