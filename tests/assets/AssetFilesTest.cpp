@@ -1,15 +1,14 @@
 // The committed assets the game loads at start-up and on the board: they exist, decode,
 // have the sizes the screens are laid out for, and the sheets describe their pages truly.
 //
-// Sections: helpers (paths, PNG header, plist and BMFont readers); the start screen; sprite
-// sheets; bitmap fonts; sounds; the builder's own check that Resources/ matches art/.
+// Sections: calm backdrops (start screen, board); sprite sheets; bitmap fonts; sounds; the
+// builder's own check that Resources/ matches art/. Readers are in AssetReaders.h; the map,
+// dialog and HUD pictures are checked in PictureFilesTest.cpp.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>  // decodes the start screen JPEG to look at its pixels
 #include <SDL_mixer.h>  // decodes the MP3s to measure their length
-#include <tinyxml2.h>   // the sprite sheets are XML property lists
 
 #include <cmath>
 #include <cstdint>
@@ -21,162 +20,48 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetReaders.h"
+
 namespace {
 
-// The repository root, found textually: tests/fixtures need not exist for these tests.
-std::string repoRoot() {
-  std::string fixtures = TUMBLEPLUM_TEST_FIXTURES;
-  return fixtures.substr(0, fixtures.rfind("tests/fixtures"));
-}
-const std::string kRepo = repoRoot();
-const std::string kResources = kRepo + "Resources/";
+using namespace assetcheck;
 
-std::vector<unsigned char> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// --- Backdrops ------------------------------------------------------------------------
+
+// Both are drawn at (320, 568) and must cover the whole design area.
+TEST(Backdrops, AreJpegsOfTheDesignSize) {
+  for (const char* name : {"textures/start.jpg", "textures/background1.jpg"}) {
+    const PixelSize size = jpegSize(readBytes(kResources + name));
+    EXPECT_EQ(size.w, 640) << name;
+    EXPECT_EQ(size.h, 1136) << name;
+  }
 }
 
-struct PixelSize {
-  int w = 0;
-  int h = 0;
+// Pictures that lie behind something the player must read stay calm there (little contrast),
+// while each is still a real illustration (some contrast overall).
+struct CalmCase {
+  const char* picture;
+  const char* behind;                // what sits on the calm box
+  int top, bottom, left, right;      // the box, in pixels, y down
+  double calmAtMost, wholeAtLeast;   // brightness spreads
 };
 
-// Width and height from the IHDR chunk; {0, 0} when the file is not a PNG.
-PixelSize pngSize(const std::string& path) {
-  const std::vector<unsigned char> b = readBytes(path);
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || !std::equal(kSignature, kSignature + 8, b.begin()) ||
-      std::string(b.begin() + 12, b.begin() + 16) != "IHDR") {
-    return {};
-  }
-  auto be32 = [&](size_t at) { return int(b[at]) << 24 | int(b[at + 1]) << 16 | int(b[at + 2]) << 8 | int(b[at + 3]); };
-  return {be32(16), be32(20)};
-}
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-// "{{x,y},{w,h}}" as sprite packers write a frame.
-bool parseRect(const char* text, Rect* out) {
-  return text && std::sscanf(text, "{{%d,%d},{%d,%d}}", &out->x, &out->y, &out->w, &out->h) == 4;
-}
-
-// The value element that follows <key>name</key> in a plist dict, or null.
-const tinyxml2::XMLElement* dictValue(const tinyxml2::XMLElement* dict, const std::string& name) {
-  for (const tinyxml2::XMLElement* key = dict ? dict->FirstChildElement("key") : nullptr; key;
-       key = key->NextSiblingElement("key")) {
-    if (key->GetText() && name == key->GetText()) return key->NextSiblingElement();
-  }
-  return nullptr;
-}
-
-struct Sheet {
-  std::string error;  // empty when the sheet read cleanly
-  std::string page;
-  PixelSize declaredSize;
-  int format = 0;
-  std::map<std::string, Rect> frames;
-};
-
-Sheet readSheet(const std::string& plistPath) {
-  Sheet sheet;
-  tinyxml2::XMLDocument doc;
-  if (doc.LoadFile(plistPath.c_str()) != tinyxml2::XML_SUCCESS) {
-    sheet.error = "not XML: " + std::string(doc.ErrorStr());
-    return sheet;
-  }
-  const tinyxml2::XMLElement* plist = doc.FirstChildElement("plist");
-  const tinyxml2::XMLElement* root = plist ? plist->FirstChildElement("dict") : nullptr;
-  const tinyxml2::XMLElement* frames = dictValue(root, "frames");
-  const tinyxml2::XMLElement* meta = dictValue(root, "metadata");
-  if (!frames || !meta) {
-    sheet.error = "no frames or metadata dict";
-    return sheet;
-  }
-  for (const tinyxml2::XMLElement* key = frames->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
-    const tinyxml2::XMLElement* frame = key->NextSiblingElement("dict");
-    Rect r;
-    const tinyxml2::XMLElement* rect = dictValue(frame, "frame");
-    if (!rect || !parseRect(rect->GetText(), &r)) {
-      sheet.error = std::string("frame without a rectangle: ") + key->GetText();
-      return sheet;
-    }
-    sheet.frames[key->GetText()] = r;
-  }
-  if (const tinyxml2::XMLElement* f = dictValue(meta, "format")) f->QueryIntText(&sheet.format);
-  if (const tinyxml2::XMLElement* t = dictValue(meta, "textureFileName")) sheet.page = t->GetText() ? t->GetText() : "";
-  if (const tinyxml2::XMLElement* s = dictValue(meta, "size")) {
-    if (!s->GetText() || std::sscanf(s->GetText(), "{%d,%d}", &sheet.declaredSize.w, &sheet.declaredSize.h) != 2) {
-      sheet.error = "metadata size is not {W,H}";
-    }
-  }
-  return sheet;
-}
-
-std::vector<std::string> numbered(const std::string& pattern, int first, int last) {
-  std::vector<std::string> names;
-  for (int i = first; i <= last; ++i) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern.c_str(), i);
-    names.push_back(buf);
-  }
-  return names;
-}
-
-// --- The start screen ---------------------------------------------------------------
-
-// JPEG frame size from the first start-of-frame marker (baseline or progressive).
-PixelSize jpegSize(const std::vector<unsigned char>& b) {
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return {};
-  size_t at = 2;
-  while (at + 9 < b.size() && b[at] == 0xFF) {
-    const unsigned char marker = b[at + 1];
-    const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
-    if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-      return {int(b[at + 7]) << 8 | b[at + 8], int(b[at + 5]) << 8 | b[at + 6]};
-    }
-    at += 2 + length;
-  }
-  return {};
-}
-
-TEST(StartScreen, IsAPortraitJpegOfTheDesignSize) {
-  const PixelSize size = jpegSize(readBytes(kResources + "textures/start.jpg"));
-  EXPECT_EQ(size.w, 640);
-  EXPECT_EQ(size.h, 1136);
-}
-
-// The blinking prompt sits on the centre of the screen: the picture must stay calm there
-// (little contrast), while the picture as a whole is a real illustration (much contrast).
-TEST(StartScreen, CentreBandBehindThePromptIsCalm) {
-  SDL_Surface* loaded = IMG_Load((kResources + "textures/start.jpg").c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(rgba, nullptr);
-  auto spread = [&](int top, int bottom, int left, int right) {
-    double sum = 0, sumSq = 0;
-    int n = 0;
-    for (int y = top; y < bottom; ++y) {
-      const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
-      for (int x = left; x < right; ++x) {
-        const unsigned char* p = row + 4 * x;
-        const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-        sum += luma;
-        sumSq += luma * luma;
-        ++n;
-      }
-    }
-    const double mean = sum / n;
-    return std::sqrt(std::max(0.0, sumSq / n - mean * mean));
+TEST(Backdrops, StayCalmWhereTheScreenDrawsOnThem) {
+  const CalmCase cases[] = {
+      // 400 x 80 prompt centred on (320, 568).
+      {"textures/start.jpg", "the tap prompt", 568 - 50, 568 + 50, 320 - 210, 320 + 210, 12.0, 30.0},
+      // The 9 x 9 board of 70 x 76 cells, centred, with room for where levels place it.
+      {"textures/background1.jpg", "the board", 220, 930, 0, 640, 16.0, 20.0},
   };
-  // 400 x 80 prompt centred on (320, 568).
-  const double band = spread(568 - 50, 568 + 50, 320 - 210, 320 + 210);
-  const double whole = spread(0, rgba->h, 0, rgba->w);
-  SDL_FreeSurface(rgba);
-  EXPECT_LT(band, 12.0) << "busy picture behind the tap prompt";
-  EXPECT_GT(whole, 30.0) << "the start screen is nearly flat";
+  for (const CalmCase& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const Rgba rgba = loadRgba(kResources + c.picture);
+    ASSERT_TRUE(rgba) << IMG_GetError();
+    ASSERT_GE(rgba->h, c.bottom);
+    ASSERT_GE(rgba->w, c.right);
+    EXPECT_LT(lumaSpread(rgba.get(), c.top, c.bottom, c.left, c.right), c.calmAtMost) << "busy behind " << c.behind;
+    EXPECT_GT(lumaSpread(rgba.get(), 0, rgba->h, 0, rgba->w), c.wholeAtLeast) << "the picture is nearly flat";
+  }
 }
 
 // --- Standalone board pictures ------------------------------------------------------
@@ -213,12 +98,23 @@ struct SheetCase {
 };
 
 std::vector<SheetCase> sheetCases() {
-  std::vector<std::string> game = {"cream.png", "ironnet.png", "jiantou.png", "cloud.png", "clock.png"};
+  // The board sheet: every frame the board sprites or adds to its batch of textures/game.png.
+  std::vector<std::string> game = {"cream.png", "ironnet.png", "jiantou.png", "cloud.png", "clock.png",
+                                   "1line.png", "3line.png", "cool.png", "awsome.png", "amazing.png"};
   for (const auto& n : numbered("bomb%d.png", 1, 10)) game.push_back(n);
   for (const auto& n : numbered("light%d.png", 1, 6)) game.push_back(n);
   for (const auto& n : numbered("wrapper%d.png", 1, 8)) game.push_back(n);
-  return {{"textures/ui.plist", {"taptostart.png", "jelly1.png", "jelly2.png", "chocklate.png"}},
-          {"textures/game.plist", game}};
+  for (const auto& n : numbered("3plus3_%d.png", 0, 10)) game.push_back(n);
+  for (const auto& n : numbered("same%d.png", 1, 6)) game.push_back(n);
+  for (const auto& n : numbered("basecrush/%06d.png", 0, 12)) game.push_back(n);
+  // The UI sheet: start screen, jelly and chocolate (batched on textures/ui.png), banners, HUD, map
+  // and tutorial frames.
+  std::vector<std::string> ui = {"taptostart.png", "jelly1.png", "jelly2.png", "chocklate.png", "hengfu.png",
+                                 "wuping.png", "wuping1.png", "wuping2.png", "wuping3.png", "gourd_small.png",
+                                 "star01.png", "star01_g.png", "star_small.png", "head.png", "hand.png",
+                                 "jiugongge.png", "lead1.png", "lead2.png", "lead3.png"};
+  for (const auto& n : numbered("guangquan/%05d.png", 0, 5)) ui.push_back(n);
+  return {{"textures/ui.plist", ui}, {"textures/game.plist", game}};
 }
 
 TEST(SpriteSheets, DescribeTheirPagesTruly) {
