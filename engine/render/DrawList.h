@@ -6,7 +6,8 @@
 // Target commands bracket a group that is drawn into an offscreen picture
 // first and then laid over what is below with one alpha: the cross-fade uses
 // it, and inverted clipping draws its content there and cuts holes with
-// punchOut before the group is laid down.
+// punchOut before the group is laid down. Textures are not retained: submit
+// the list in the frame that built it.
 #pragma once
 
 #include <cstddef>

@@ -43,7 +43,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
         logError("SdlRenderer: cannot create a renderer for the window (%s)", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, window));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int heightPixels) {
@@ -59,11 +59,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPixels, int h
         if (surface) SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, nullptr));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
-    : renderer_(renderer), surface_(surface), window_(window) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

@@ -60,7 +60,7 @@ private:
         unsigned lastFrame = 0;
     };
 
-    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* deviceTexture(const Texture& texture);
     void drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
                        const Texture* texture, int blend);
@@ -73,7 +73,6 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // the offscreen picture, null for a window
-    SDL_Window* window_;
     int width_ = 0, height_ = 0;
     bool software_ = false;
     AffineTransform view_;
