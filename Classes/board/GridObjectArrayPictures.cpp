@@ -4,7 +4,13 @@
 #include <string>
 
 #include "Classes/board/BoardSprites.h"
+#include "Classes/web/KTHelper.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 
@@ -13,6 +19,15 @@ namespace {
 const char* const kColorFiles[kColorCount] = {"purple", "green", "orange", "blue", "red", "yellow"};
 // colorBatch and gourdBatch are in sheet order (blue, green, orange, purple, red, yellow).
 const int kBatchOfColor[kColorCount] = {3, 1, 2, 0, 4, 5};
+
+// Plays frames first..last over `seconds`, rests `pause` seconds, for ever; nothing if the frames are missing.
+void runFramesForever(tp::Node* node, const char* format, int first, int last, float seconds, float pause) {
+    tp::ActionInterval* frames = KTHelper::getAnimate(format, static_cast<unsigned char>(first),
+                                                      static_cast<unsigned char>(last), seconds, false);
+    if (!frames) return;
+    if (pause > 0) frames = tp::Sequence::create(frames, tp::DelayTime::create(pause));
+    node->runAction(tp::RepeatForever::create(frames));
+}
 
 bool hasBits(unsigned mask, std::initializer_list<int> bits) {
     for (int bit : bits) {
@@ -93,6 +108,7 @@ void GridObjectArray::objectCreateImage(GridObject* cell, bool timePiece, bool c
         tp::Sprite* glow = BoardSprites::fromFrame("bomb1.png");
         glow->setPosition(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
         picture->addChild(glow);
+        runFramesForever(glow, "bomb%d.png", 2, 10, 1.2f, 0);
     } else if (code == COLOR_PEACH) {
         picture = BoardSprites::fromFile("textures/peach.png");
     } else if (code == COLOR_XIANDAN) {
@@ -117,6 +133,11 @@ void GridObjectArray::objectCreateImage(GridObject* cell, bool timePiece, bool c
         clock->setScale(0.8f);
         clock->setPosition(25, 25);
         picture->addChild(clock, 1, kClockTag);
+        if (tp::LabelTTF* turns = tp::LabelTTF::create(std::to_string(pepperTurns), "Arial", 30)) {
+            turns->setColor(tp::Color3B(0, 0, 0));
+            turns->setPosition(clock->getContentSize().width / 2, clock->getContentSize().height / 2);
+            clock->addChild(turns, 1, kClockTag);
+        }
     }
     if (!(colored && kind == KIND_GOURD)) {
         gridLayer->addChild(picture, 5);
@@ -128,14 +149,18 @@ void GridObjectArray::addPieceDecoration(GridObject* cell) {
     const int code = cell->color;
     if (code < 1 || code > kLastColoredCode) return;
     const int kind = code % 100;
-    const char* frame = nullptr;
-    if (kind == KIND_ROW_STRIPE || kind == KIND_COL_STRIPE) frame = "light1.png";
-    if (kind == KIND_WRAPPER) frame = "wrapper1.png";
-    if (!frame) return;
+    const bool striped = kind == KIND_ROW_STRIPE || kind == KIND_COL_STRIPE;
+    if (!striped && kind != KIND_WRAPPER) return;
+    const char* frame = striped ? "light1.png" : "wrapper1.png";
     tp::Sprite* picture = cell->objectImage;
     tp::Sprite* shine = BoardSprites::fromFrame(frame);
     shine->setPosition(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
     // The light runs across a row stripe, so its picture turns to lie along the row.
     if (kind == KIND_ROW_STRIPE) shine->setRotation(90);
     picture->addChild(shine);
+    if (striped) {
+        runFramesForever(shine, "light%d.png", 1, 6, 1.0f, 1.5f);
+    } else {
+        runFramesForever(shine, "wrapper%d.png", 1, 8, 1.2f, 1.5f);
+    }
 }
