@@ -70,6 +70,25 @@ void DrawList::popTarget(float alpha) {
     popGroupAlpha();
 }
 
+void DrawList::pushClip(const Rect& designRect) {
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::PushClip;
+    command.clip = designRect;
+    commands_.push_back(command);
+    ++openClips_;
+}
+
+void DrawList::popClip() {
+    if (openClips_ == 0) {
+        logError("DrawList: a clip was closed that was never opened");
+        return;
+    }
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::PopClip;
+    commands_.push_back(command);
+    --openClips_;
+}
+
 void DrawList::punchOut(const DrawList& shapes) {
     // Replace with a transparent colour writes alpha 0, whatever was there.
     for (const DrawCommand& command : shapes.commands_) {
@@ -88,13 +107,12 @@ void DrawList::punchOut(const DrawList& shapes) {
 void DrawList::append(const DrawList& other) {
     const auto vertexBase = static_cast<uint32_t>(vertices_.size());
     for (const DrawCommand& command : other.commands_) {
-        if (command.kind != DrawCommand::Kind::Triangles) {
-            if (command.kind == DrawCommand::Kind::PushTarget) {
-                pushGroupAlpha(1);
-            } else {
-                popTarget(command.alpha);
-            }
-            continue;
+        switch (command.kind) {
+            case DrawCommand::Kind::PushTarget: pushGroupAlpha(1); continue;
+            case DrawCommand::Kind::PopTarget: popTarget(command.alpha); continue;
+            case DrawCommand::Kind::PushClip: pushClip(command.clip); continue;
+            case DrawCommand::Kind::PopClip: popClip(); continue;
+            case DrawCommand::Kind::Triangles: break;
         }
         DrawCommand& batch = batchFor(command.texture, command.blend);
         for (std::size_t i = 0; i < command.indexCount; ++i)
@@ -109,6 +127,7 @@ void DrawList::clear() {
     vertices_.clear();
     indices_.clear();
     groupAlphas_.clear();
+    openClips_ = 0;
 }
 
 }  // namespace tp

@@ -6,7 +6,8 @@
 // Target commands bracket a group that is drawn into an offscreen picture
 // first and then laid over what is below with one alpha: the cross-fade uses
 // it, and inverted clipping draws its content there and cuts holes with
-// punchOut before the group is laid down. Textures are not retained: submit
+// punchOut before the group is laid down. Clip commands keep what follows
+// inside a design rectangle (scroll views). Textures are not retained: submit
 // the list in the frame that built it.
 #pragma once
 
@@ -34,7 +35,7 @@ struct Vertex {
 };
 
 struct DrawCommand {
-    enum class Kind { Triangles, PushTarget, PopTarget };
+    enum class Kind { Triangles, PushTarget, PopTarget, PushClip, PopClip };
     Kind kind = Kind::Triangles;
     // Triangles: a range of indices into indices(), which point into vertices().
     const Texture* texture = nullptr;
@@ -43,6 +44,8 @@ struct DrawCommand {
     std::size_t indexCount = 0;
     // PopTarget: the alpha the group is laid down with (0..1).
     float alpha = 1;
+    // PushClip: the rectangle in design points.
+    Rect clip;
 };
 
 class DrawList {
@@ -64,6 +67,10 @@ public:
     // Clears the group's pixels (alpha 0) wherever `shapes` draws; for use
     // between pushTarget and popTarget.
     void punchOut(const DrawList& shapes);
+    // What follows, up to the matching pop, draws only inside `designRect`
+    // (within any clip already open). Clips nest.
+    void pushClip(const Rect& designRect);
+    void popClip();
     // Appends another list's commands as they are.
     void append(const DrawList& other);
 
@@ -83,6 +90,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<float> groupAlphas_;
+    int openClips_ = 0;
 };
 
 }  // namespace tp

@@ -96,6 +96,8 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
         height_ = height;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
+    clips_.clear();
+    applyClip();
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
 }
@@ -110,6 +112,7 @@ void SdlRenderer::submit(const DrawList& list) {
                                        {v.texCoord.x, v.texCoord.y}};
     }
     const std::size_t openBefore = targets_.size();
+    const std::size_t clipsBefore = clips_.size();
     for (const DrawCommand& command : list.commands()) {
         switch (command.kind) {
             case DrawCommand::Kind::Triangles:
@@ -120,7 +123,15 @@ void SdlRenderer::submit(const DrawList& list) {
             case DrawCommand::Kind::PopTarget:
                 if (targets_.size() > openBefore) popTarget(command.alpha);
                 break;
+            case DrawCommand::Kind::PushClip: pushClip(command.clip); break;
+            case DrawCommand::Kind::PopClip:
+                if (clips_.size() > clipsBefore) popClip();
+                break;
         }
+    }
+    if (clips_.size() > clipsBefore) {
+        logError("SdlRenderer: %zu clips left open by the draw list", clips_.size() - clipsBefore);
+        while (clips_.size() > clipsBefore) popClip();
     }
     if (targets_.size() > openBefore) {
         logError("SdlRenderer: %zu groups left open by the draw list", targets_.size() - openBefore);
@@ -252,8 +263,10 @@ void SdlRenderer::pushTarget() {
         return;
     }
     targets_.push_back(target);
+    SDL_RenderSetClipRect(renderer_, nullptr);  // the whole target starts clear
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
+    applyClip();
 }
 
 void SdlRenderer::popTarget(float alpha) {
@@ -262,11 +275,44 @@ void SdlRenderer::popTarget(float alpha) {
     SDL_Texture* below = nullptr;
     for (auto it = targets_.rbegin(); it != targets_.rend() && !below; ++it) below = *it;
     SDL_SetRenderTarget(renderer_, below);
+    applyClip();
     if (!group) return;
     SDL_SetTextureBlendMode(group, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(group, static_cast<Uint8>(alpha * 255.0f + 0.5f));
     SDL_RenderCopy(renderer_, group, nullptr, nullptr);
     spareTargets_.push_back(group);
+}
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+    // The pixel box around the transformed rectangle, cut to the clip outside it.
+    const Rect box = view_.applyToRect(designRect);
+    int x0 = static_cast<int>(std::lround(box.minX())), x1 = static_cast<int>(std::lround(box.maxX()));
+    int y0 = static_cast<int>(std::lround(box.minY())), y1 = static_cast<int>(std::lround(box.maxY()));
+    if (!clips_.empty()) {
+        const PixelClip& outer = clips_.back();
+        x0 = std::max(x0, outer.x);
+        y0 = std::max(y0, outer.y);
+        x1 = std::min(x1, outer.x + outer.w);
+        y1 = std::min(y1, outer.y + outer.h);
+    }
+    clips_.push_back(PixelClip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const PixelClip& c = clips_.back();
+    // SDL takes an empty rectangle as "no clip"; an empty clip is a point off the target.
+    const SDL_Rect rect = c.w > 0 && c.h > 0 ? SDL_Rect{c.x, c.y, c.w, c.h} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 // --- uploads -----------------------------------------------------------------------

@@ -69,6 +69,10 @@ private:
     void drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count);
     void pushTarget();
     void popTarget(float alpha);
+    void pushClip(const Rect& designRect);
+    void popClip();
+    // Sets the innermost clip on the current target (a new target starts unclipped).
+    void applyClip();
     void dropStaleUploads();
 
     SDL_Renderer* renderer_;
@@ -82,6 +86,11 @@ private:
     // Open groups, innermost last; spare targets are kept for the next frame.
     std::vector<SDL_Texture*> targets_;
     std::vector<SDL_Texture*> spareTargets_;
+    // Open clips in pixels, each already cut to the one before.
+    struct PixelClip {
+        int x, y, w, h;
+    };
+    std::vector<PixelClip> clips_;
     std::vector<SDL_Vertex> pixelVertices_;
     std::vector<uint32_t> pendingIndices_;
 };

@@ -172,8 +172,9 @@ TEST_F(DrawListTest, BadTrianglesAndUnmatchedGroupsAreRefusedAndLogged) {
     list.addTriangles(nullptr, v, 3, outOfRange, 3);
     list.addTriangles(nullptr, v, 3, partial, 4);
     list.popTarget();
+    list.popClip();
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(errors_.size(), 3u);
+    EXPECT_EQ(errors_.size(), 4u);
 }
 
 TEST_F(DrawListTest, PunchOutCopiesTheShapesAsTransparentReplacements) {

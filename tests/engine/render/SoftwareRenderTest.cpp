@@ -192,6 +192,35 @@ TEST_F(SoftwareRenderTest, AGroupIsLaidDownWithItsAlphaAndPunchedHolesShowWhatIs
     EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(SoftwareRenderTest, ClipsKeepDrawingInsideTheirRectangleAndNest) {
+    Texture* white = makeStripedTexture(4, 4, [](int) { return kWhite; });
+    DrawList list;
+    list.pushClip(Rect(16, 16, 32, 32));
+    addSolidQuad(list, Rect(0, 0, kSize, kSize), Color4B(255, 0, 0, 255));
+    list.pushClip(Rect(40, 0, 24, 24));  // only its part inside the outer clip counts
+    Sprite* sprite = Sprite::createWithTexture(white);
+    sprite->setScale(16);
+    sprite->setPosition(32, 32);
+    emit(sprite, list);
+    list.popClip();
+    list.pushClip(Rect(0, 0, 0, 0));  // an empty clip shows nothing
+    addSolidQuad(list, Rect(0, 0, kSize, kSize), Color4B(0, 255, 0, 255));
+    list.popClip();
+    list.popClip();
+    addSolidQuad(list, Rect(0, 0, 8, 8), Color4B(0, 0, 255, 255));  // after the pops: unclipped
+    drawAndSave(list);
+    struct Case {
+        float x, y;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {32, 32, kRed}, {20, 44, kRed}, {10, 32, kBlack}, {32, 52, kBlack},
+        {44, 20, kWhite}, {44, 10, kBlack}, {52, 20, kBlack}, {4, 4, kBlue},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(near(at(c.x, c.y), c.expected)) << c.x << "," << c.y;
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(SoftwareRenderTest, AGroupLeftOpenIsClosedAndLogged) {
     DrawList list;
     list.pushTarget();
