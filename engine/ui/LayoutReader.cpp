@@ -1,0 +1,408 @@
+// LayoutReader: reading the file, the fields every widget has, then one
+// builder per kind.
+#include "engine/ui/LayoutReader.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LabelAtlasWidget.h"
+#include "engine/ui/LabelBMFontWidget.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/TextWidget.h"
+
+namespace tp {
+
+namespace {
+
+// One reading: knows the file, so every complaint names it and the widget.
+class Reading {
+public:
+    explicit Reading(const std::string& label) : label_(label) {}
+
+    Widget* build(const Json::Value& spec, const std::string& path);
+
+private:
+    void complain(const std::string& path, const std::string& what) const {
+        logError("LayoutReader: %s: widget %s: %s", label_.c_str(), path.c_str(), what.c_str());
+    }
+
+    // --- typed fields: a wrong type is logged and the default kept ------------
+    bool number(const Json::Value& spec, const char* key, float& out, const std::string& path) const;
+    bool integer(const Json::Value& spec, const char* key, int& out, const std::string& path) const;
+    bool flag(const Json::Value& spec, const char* key, bool& out, const std::string& path) const;
+    bool text(const Json::Value& spec, const char* key, std::string& out, const std::string& path) const;
+    bool pair(const Json::Value& spec, const char* key, float& a, float& b, const std::string& path) const;
+    bool colour(const Json::Value& spec, const char* key, Color4B& out, const std::string& path) const;
+    // An image state: {"file": name} or {"frame": name}.
+    bool image(const Json::Value& spec, const char* state, std::string& name, TextureSource& source,
+               const std::string& path) const;
+    bool hAlign(const Json::Value& spec, const char* key, TextHAlignment& out, const std::string& path) const;
+
+    Widget* make(const std::string& kind, const Json::Value& spec, const std::string& path);
+    void applyCommon(Widget* widget, const Json::Value& spec, const std::string& path);
+    void applySize(Widget* widget, const Json::Value& spec, const std::string& path);
+
+    Widget* makeButton(const Json::Value& spec, const std::string& path);
+    Widget* makeImageView(const Json::Value& spec, const std::string& path);
+    Widget* makeLabelBMFont(const Json::Value& spec, const std::string& path);
+    Widget* makeLabelAtlas(const Json::Value& spec, const std::string& path);
+    Widget* makeText(const Json::Value& spec, const std::string& path);
+    Widget* makeLoadingBar(const Json::Value& spec, const std::string& path);
+    Widget* makeCheckBox(const Json::Value& spec, const std::string& path);
+    Widget* makePanel(const Json::Value& spec, const std::string& path);
+
+    std::string label_;
+};
+
+const Json::Value& field(const Json::Value& spec, const char* key) {
+    static const Json::Value none;
+    return spec.isObject() && spec.isMember(key) ? spec[key] : none;
+}
+
+bool Reading::number(const Json::Value& spec, const char* key, float& out, const std::string& path) const {
+    const Json::Value& v = field(spec, key);
+    if (v.isNull()) return false;
+    if (!v.isNumeric()) {
+        complain(path, std::string("\"") + key + "\" is not a number");
+        return false;
+    }
+    out = v.asFloat();
+    return true;
+}
+
+bool Reading::integer(const Json::Value& spec, const char* key, int& out, const std::string& path) const {
+    const Json::Value& v = field(spec, key);
+    if (v.isNull()) return false;
+    if (!v.isInt()) {
+        complain(path, std::string("\"") + key + "\" is not a whole number");
+        return false;
+    }
+    out = v.asInt();
+    return true;
+}
+
+bool Reading::flag(const Json::Value& spec, const char* key, bool& out, const std::string& path) const {
+    const Json::Value& v = field(spec, key);
+    if (v.isNull()) return false;
+    if (!v.isBool()) {
+        complain(path, std::string("\"") + key + "\" is not true or false");
+        return false;
+    }
+    out = v.asBool();
+    return true;
+}
+
+bool Reading::text(const Json::Value& spec, const char* key, std::string& out, const std::string& path) const {
+    const Json::Value& v = field(spec, key);
+    if (v.isNull()) return false;
+    if (!v.isString()) {
+        complain(path, std::string("\"") + key + "\" is not a string");
+        return false;
+    }
+    out = v.asString();
+    return true;
+}
+
+bool Reading::pair(const Json::Value& spec, const char* key, float& a, float& b, const std::string& path) const {
+    const Json::Value& v = field(spec, key);
+    if (v.isNull()) return false;
+    if (!v.isArray() || v.size() != 2 || !v[0].isNumeric() || !v[1].isNumeric()) {
+        complain(path, std::string("\"") + key + "\" is not a pair of numbers");
+        return false;
+    }
+    a = v[0].asFloat();
+    b = v[1].asFloat();
+    return true;
+}
+
+bool Reading::colour(const Json::Value& spec, const char* key, Color4B& out, const std::string& path) const {
+    const Json::Value& v = field(spec, key);
+    if (v.isNull()) return false;
+    bool ok = v.isArray() && (v.size() == 3 || v.size() == 4);
+    for (Json::ArrayIndex i = 0; ok && i < v.size(); ++i) ok = v[i].isInt() && v[i].asInt() >= 0 && v[i].asInt() <= 255;
+    if (!ok) {
+        complain(path, std::string("\"") + key + "\" is not a colour [r, g, b] or [r, g, b, a] of 0..255");
+        return false;
+    }
+    out = Color4B(uint8_t(v[0].asInt()), uint8_t(v[1].asInt()), uint8_t(v[2].asInt()),
+                  uint8_t(v.size() == 4 ? v[3].asInt() : 255));
+    return true;
+}
+
+bool Reading::image(const Json::Value& spec, const char* state, std::string& name, TextureSource& source,
+                    const std::string& path) const {
+    const Json::Value& v = field(field(spec, "images"), state);
+    if (v.isNull()) return false;
+    const bool file = field(v, "file").isString(), frame = field(v, "frame").isString();
+    if (file == frame) {
+        complain(path, std::string("image \"") + state + "\" needs one string \"file\" or \"frame\"");
+        return false;
+    }
+    name = file ? v["file"].asString() : v["frame"].asString();
+    source = file ? TextureSource::File : TextureSource::Frame;
+    return true;
+}
+
+bool Reading::hAlign(const Json::Value& spec, const char* key, TextHAlignment& out, const std::string& path) const {
+    std::string word;
+    if (!text(spec, key, word, path)) return false;
+    if (word == "left") out = TextHAlignment::Left;
+    else if (word == "center") out = TextHAlignment::Center;
+    else if (word == "right") out = TextHAlignment::Right;
+    else {
+        complain(path, "\"" + std::string(key) + "\" is not left, center or right");
+        return false;
+    }
+    return true;
+}
+
+// --- the tree --------------------------------------------------------------------
+
+Widget* Reading::build(const Json::Value& spec, const std::string& parentPath) {
+    if (!spec.isObject()) {
+        complain(parentPath, "a child is not an object; skipped");
+        return nullptr;
+    }
+    std::string name;
+    text(spec, "name", name, parentPath);
+    const std::string path = parentPath.empty() ? "\"" + name + "\"" : parentPath + "/\"" + name + "\"";
+
+    std::string kind;
+    if (!text(spec, "kind", kind, path)) complain(path, "has no \"kind\"; read as a Panel");
+    Widget* widget = make(kind, spec, path);
+    if (!widget) return nullptr;
+    widget->setName(name);
+    applyCommon(widget, spec, path);
+
+    const Json::Value& children = field(spec, "children");
+    if (!children.isNull() && !children.isArray()) complain(path, "\"children\" is not a list");
+    if (children.isArray()) {
+        for (const Json::Value& childSpec : children) {
+            if (Widget* child = build(childSpec, path)) widget->addChild(child, child->getLocalZOrder(), child->getTag());
+        }
+    }
+    return widget;
+}
+
+Widget* Reading::make(const std::string& kind, const Json::Value& spec, const std::string& path) {
+    if (kind == "Button") return makeButton(spec, path);
+    if (kind == "ImageView") return makeImageView(spec, path);
+    if (kind == "LabelBMFont") return makeLabelBMFont(spec, path);
+    if (kind == "LabelAtlas") return makeLabelAtlas(spec, path);
+    if (kind == "Text") return makeText(spec, path);
+    if (kind == "LoadingBar") return makeLoadingBar(spec, path);
+    if (kind == "CheckBox") return makeCheckBox(spec, path);
+    if (kind != "Panel" && !kind.empty()) complain(path, "unknown kind \"" + kind + "\"; read as a Panel");
+    return makePanel(spec, path);
+}
+
+void Reading::applySize(Widget* widget, const Json::Value& spec, const std::string& path) {
+    float w = 0, h = 0;
+    if (pair(spec, "size", w, h, path)) {
+        if (w < 0 || h < 0) {
+            complain(path, "\"size\" is negative");
+            return;
+        }
+        widget->setContentSize(Size(w, h));
+    }
+}
+
+void Reading::applyCommon(Widget* widget, const Json::Value& spec, const std::string& path) {
+    float x = 0, y = 0;
+    if (pair(spec, "position", x, y, path)) widget->setPosition(Vec2(x, y));
+    if (pair(spec, "anchor", x, y, path)) widget->setAnchorPoint(Vec2(x, y));
+    if (pair(spec, "scale", x, y, path)) {
+        widget->setScaleX(x);
+        widget->setScaleY(y);
+    }
+    float rotation = 0;
+    if (number(spec, "rotation", rotation, path)) widget->setRotation(rotation);
+    bool on = true;
+    if (flag(spec, "visible", on, path)) widget->setVisible(on);
+    if (flag(spec, "touchEnabled", on, path)) widget->setTouchEnabled(on);
+    if (flag(spec, "enabled", on, path)) widget->setEnabled(on);
+    if (flag(spec, "bright", on, path)) widget->setBright(on);
+    int value = 0;
+    if (integer(spec, "zOrder", value, path)) widget->setLocalZOrder(value);
+    if (integer(spec, "tag", value, path)) widget->setTag(value);
+    if (integer(spec, "opacity", value, path)) {
+        if (value < 0 || value > 255) complain(path, "\"opacity\" is outside 0..255");
+        else widget->setOpacity(uint8_t(value));
+    }
+}
+
+// --- kinds -------------------------------------------------------------------------
+
+Widget* Reading::makePanel(const Json::Value& spec, const std::string& path) {
+    Panel* panel = Panel::create();
+    applySize(panel, spec, path);
+    Color4B color;
+    if (colour(spec, "backgroundColor", color, path)) panel->setBackgroundColor(color);
+    std::string name;
+    TextureSource source;
+    if (image(spec, "background", name, source, path)) panel->setBackgroundImage(name, source);
+    return panel;
+}
+
+Widget* Reading::makeButton(const Json::Value& spec, const std::string& path) {
+    Button* button = Button::create();
+    applySize(button, spec, path);  // kept only if no normal picture loads
+    std::string name;
+    TextureSource source;
+    if (image(spec, "normal", name, source, path)) button->loadTextureNormal(name, source);
+    if (image(spec, "pressed", name, source, path)) button->loadTexturePressed(name, source);
+    if (image(spec, "disabled", name, source, path)) button->loadTextureDisabled(name, source);
+    const Json::Value& title = field(spec, "text");
+    std::string words;
+    float size = 0;
+    Color4B color;
+    if (text(title, "font", words, path)) button->setTitleFontName(words);
+    if (number(title, "fontSize", size, path)) button->setTitleFontSize(size);
+    if (colour(title, "color", color, path)) button->setTitleColor(Color3B(color.r, color.g, color.b));
+    if (text(title, "text", words, path)) button->setTitleText(words);
+    return button;
+}
+
+Widget* Reading::makeImageView(const Json::Value& spec, const std::string& path) {
+    ImageView* view = ImageView::create();
+    applySize(view, spec, path);
+    std::string name;
+    TextureSource source;
+    if (image(spec, "image", name, source, path)) view->loadTexture(name, source);
+    return view;
+}
+
+Widget* Reading::makeLabelBMFont(const Json::Value& spec, const std::string& path) {
+    LabelBMFontWidget* label = LabelBMFontWidget::create();
+    const Json::Value& words = field(spec, "text");
+    std::string value;
+    if (text(words, "text", value, path)) label->setText(value);
+    TextHAlignment align = TextHAlignment::Left;
+    if (hAlign(words, "align", align, path)) label->setAlignment(align);
+    Color4B color;
+    if (colour(words, "color", color, path)) label->setTextColor(Color3B(color.r, color.g, color.b));
+    if (text(words, "font", value, path)) label->setFntFile(value);
+    else complain(path, "a LabelBMFont needs a \"font\" file");
+    return label;
+}
+
+Widget* Reading::makeLabelAtlas(const Json::Value& spec, const std::string& path) {
+    LabelAtlasWidget* label = LabelAtlasWidget::create();
+    std::string value;
+    text(field(spec, "text"), "text", value, path);
+    label->setStringValue(value);
+    const Json::Value& atlas = field(spec, "atlas");
+    std::string file, start;
+    int width = 0, height = 0;
+    const bool ok = text(atlas, "file", file, path) & integer(atlas, "cellWidth", width, path) &
+                    integer(atlas, "cellHeight", height, path) & text(atlas, "startChar", start, path);
+    if (!ok || start.size() != 1 || width <= 0 || height <= 0) {
+        complain(path, "a LabelAtlas needs \"atlas\": file, cellWidth, cellHeight above 0 and one startChar");
+        return label;
+    }
+    label->setProperty(value, file, width, height, static_cast<unsigned char>(start[0]));
+    return label;
+}
+
+Widget* Reading::makeText(const Json::Value& spec, const std::string& path) {
+    TextWidget* label = TextWidget::create();
+    if (!label) return nullptr;
+    const Json::Value& words = field(spec, "text");
+    std::string value;
+    float size = 0, w = 0, h = 0;
+    Color4B color;
+    if (text(words, "font", value, path)) label->setFontName(value);
+    if (number(words, "fontSize", size, path)) label->setFontSize(size);
+    if (colour(words, "color", color, path)) label->setTextColor(Color3B(color.r, color.g, color.b));
+    TextHAlignment align = TextHAlignment::Left;
+    if (hAlign(words, "align", align, path)) label->setTextHorizontalAlignment(align);
+    if (text(words, "verticalAlign", value, path)) {
+        if (value == "top") label->setTextVerticalAlignment(TextVAlignment::Top);
+        else if (value == "center") label->setTextVerticalAlignment(TextVAlignment::Center);
+        else if (value == "bottom") label->setTextVerticalAlignment(TextVAlignment::Bottom);
+        else complain(path, "\"verticalAlign\" is not top, center or bottom");
+    }
+    // For text the size is the box the words wrap and align in.
+    if (pair(spec, "size", w, h, path) && w >= 0 && h >= 0) label->setTextAreaSize(Size(w, h));
+    if (text(words, "text", value, path)) label->setText(value);
+    return label;
+}
+
+Widget* Reading::makeLoadingBar(const Json::Value& spec, const std::string& path) {
+    LoadingBar* bar = LoadingBar::create();
+    applySize(bar, spec, path);
+    std::string name, direction;
+    TextureSource source;
+    if (image(spec, "bar", name, source, path)) bar->loadTexture(name, source);
+    float percent = 100;
+    if (number(spec, "percent", percent, path)) bar->setPercent(percent);
+    if (text(spec, "direction", direction, path)) {
+        if (direction == "left") bar->setDirection(LoadingBarDirection::Left);
+        else if (direction == "right") bar->setDirection(LoadingBarDirection::Right);
+        else complain(path, "\"direction\" is not left or right");
+    }
+    return bar;
+}
+
+Widget* Reading::makeCheckBox(const Json::Value& spec, const std::string& path) {
+    CheckBox* box = CheckBox::create();
+    applySize(box, spec, path);
+    static const char* const kStates[] = {"background", "backgroundSelected", "cross", "backgroundDisabled",
+                                          "crossDisabled"};
+    std::string names[5];
+    // One source for the set: the last state named decides, as sheets hold all or none.
+    TextureSource source = TextureSource::File;
+    for (int i = 0; i < 5; ++i) {
+        TextureSource each;
+        if (image(spec, kStates[i], names[i], each, path)) source = each;
+    }
+    box->loadTextures(names[0], names[1], names[2], names[3], names[4], source);
+    bool selected = false;
+    if (flag(spec, "selected", selected, path)) box->setSelectedState(selected);
+    return box;
+}
+
+}  // namespace
+
+// --- entry points ----------------------------------------------------------------------
+
+Widget* LayoutReader::widgetFromFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
+        logError("LayoutReader: cannot read the layout %s (%s)", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return widgetFromString(std::string(bytes.begin(), bytes.end()), path);
+}
+
+Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value document;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) {
+        // jsoncpp writes "* Line 3, Column 7\n  Missing ...": one line reads better in a log.
+        for (char& c : errors)
+            if (c == '\n') c = ' ';
+        logError("LayoutReader: %s is not valid JSON: %s", label.c_str(), errors.c_str());
+        return nullptr;
+    }
+    if (!document.isObject() || !document["root"].isObject()) {
+        logError("LayoutReader: %s has no \"root\" widget object", label.c_str());
+        return nullptr;
+    }
+    return Reading(label).build(document["root"], "");
+}
+
+}  // namespace tp

@@ -1,0 +1,24 @@
+// LayoutReader: builds a widget tree from a layout file (".ExportJson").
+//
+// The format is described in this folder's README. A missing file yields null
+// and a logged error; so does text that is not JSON (the error names the file
+// and the line). Inside a readable file, problems are logged and skipped so
+// the tree still loads: an unknown kind becomes a Panel, a field of the wrong
+// type keeps its default, a picture that cannot be found is left out.
+#pragma once
+
+#include <string>
+
+namespace tp {
+
+class Widget;
+
+class LayoutReader {
+public:
+    // A file under Resources (or an absolute path); the tree comes autoreleased.
+    static Widget* widgetFromFile(const std::string& path);
+    // The same from text; `label` names it in error lines.
+    static Widget* widgetFromString(const std::string& text, const std::string& label);
+};
+
+}  // namespace tp

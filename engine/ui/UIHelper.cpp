@@ -1,0 +1,32 @@
+#include "engine/ui/UIHelper.h"
+
+namespace tp {
+
+namespace {
+
+template <typename Match>
+Widget* seekWhere(Node* node, const Match& match) {
+    if (!node) return nullptr;
+    if (auto* widget = dynamic_cast<Widget*>(node); widget && match(*widget)) return widget;
+    node->sortAllChildren();
+    for (Node* child : node->getChildren())
+        if (Widget* found = seekWhere(child, match)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+Widget* UIHelper::seekWidgetByName(Node* root, const std::string& name) {
+    if (name.empty()) return nullptr;
+    return seekWhere(root, [&](const Widget& w) { return w.getName() == name; });
+}
+
+Widget* UIHelper::seekWidgetByTag(Node* root, int tag) {
+    return seekWhere(root, [&](const Widget& w) { return w.getTag() == tag; });
+}
+
+void UIHelper::reportMissing(const std::string& name, bool wrongKind) {
+    logError("UIHelper: widget \"%s\" %s", name.c_str(), wrongKind ? "is of another kind" : "is not in the layout");
+}
+
+}  // namespace tp
