@@ -62,6 +62,16 @@ TEST_F(BoardBuildTest, RulesAndTargetsAreRead) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(BoardBuildTest, StartingBlockerPiecesAreCounted) {
+    GridObjectArray* board = build({{"numberOfColours", 5}, {"moveLimit", 20}, {"pepperTurns", 4}, {"randomSeed", 2}},
+                                   {"ppppppppp", "qq.x.....", "...x....."});
+    EXPECT_EQ(board->licoriceCount, 2);
+    EXPECT_EQ(board->grid[1][0]->color, COLOR_LICORICE);
+    EXPECT_EQ(board->pepperCount, 2);
+    EXPECT_EQ(board->grid[1][3]->objectImage->getTag(), GridObjectArray::kCountdownPieceTag);
+    EXPECT_LE(board->grid[1][3]->color, kLastColoredCode);  // a countdown piece is a coloured piece
+}
+
 TEST_F(BoardBuildTest, IngredientDigitsGiveTheCountOfEachKind) {
     GridObjectArray* board = build({{"numberOfColours", 5}, {"moveLimit", 30}, {"targetMode", 2},
                                     {"ingredients", 21}, {"numIngredientsOnScreen", 2}, {"randomSeed", 3}},

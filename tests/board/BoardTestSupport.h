@@ -27,7 +27,7 @@ using Properties = std::vector<std::pair<std::string, int>>;
 // A level from nine rows of nine letters:
 //   '.' playing cell   '#' hole      'p' create point   'k' candy (no random piece)
 //   'c' cream          'l' iron net  'h' chocolate      'j' single jelly   'J' double jelly
-//   'g' gourd start    'q' licorice  'e' exit (endPoint) and create point
+//   'g' gourd start    'q' licorice  'x' countdown piece  'e' exit (endPoint) and create point
 // `extraObjects` is raw <object> text added to "coverLayer".
 inline std::string levelXml(const Properties& properties, const std::vector<std::string>& rows,
                             const std::string& extraObjects = "") {
@@ -58,6 +58,7 @@ inline std::string levelXml(const Properties& properties, const std::vector<std:
                 case 'J': jelly += object("jelly2", r, c); break;
                 case 'g': cover += object("calabashs", r, c); break;
                 case 'q': cover += object("licorice", r, c); break;
+                case 'x': cover += object("pepper", r, c); break;
                 default: break;
             }
         }

@@ -92,6 +92,49 @@ TEST_F(NewPieceTest, GourdLevelsSpawnAGourdWhenTheMovesLeftRequireIt) {
     EXPECT_EQ(board->gourdOnBoard, 6);
 }
 
+TEST_F(NewPieceTest, CountdownPiecesSpawnEverySoManyMovesOrBelowTheirMaximum) {
+    struct Case {
+        int spawnEvery, max, onBoard, spawnedThisTurn;
+        short movesLeft;
+        bool countdown;
+    };
+    // Move limit 20 and TangSheng's 3 extra steps: the count is 24 - moves left.
+    const Case cases[] = {
+        {4, 0, 0, 0, 24, true},    // 0 % 4
+        {4, 0, 0, 0, 20, true},    // 4 % 4
+        {4, 0, 0, 0, 22, false},   // 2 % 4
+        {4, 0, 0, 0, 26, false},   // below zero the count wraps: 2^32 - 2 is not a multiple of 4
+        {0, 2, 1, 0, 19, true},    // fewer than the maximum on the board
+        {0, 2, 2, 0, 19, false},
+        {4, 2, 0, 1, 24, false},   // one already made this turn
+    };
+    ASSERT_TRUE(data->hasEquipedTangsheng());  // a new player starts with TangSheng in the first slot
+    for (const Case& c : cases) {
+        GridObjectArray* board = build({{"numberOfColours", 5}, {"moveLimit", 20}, {"pepperTurns", 5},
+                                        {"pepperSpawn", c.spawnEvery}, {"pepperMax", c.max}, {"randomSeed", 3}});
+        board->pepperCount = c.onBoard;
+        board->pepperSpawned = c.spawnedThisTurn;
+        board->setLeftMove(c.movesLeft);
+        empty(board, 0, 0);
+        board->objectCreateRandom(tp::Vec2(), 0, 0);
+        const bool made = board->grid[0][0]->objectImage->getTag() == GridObjectArray::kCountdownPieceTag;
+        EXPECT_EQ(made, c.countdown) << "every " << c.spawnEvery << " max " << c.max << " moves left " << c.movesLeft;
+        EXPECT_EQ(board->pepperCount, c.onBoard + (c.countdown ? 1 : 0));
+    }
+}
+
+TEST_F(NewPieceTest, TimeLevelsMakeOneTimePieceAtComboFive) {
+    GridObjectArray* board = build({{"numberOfColours", 5}, {"timeLimit", 60}, {"randomSeed", 3}});
+    board->combo = 5;
+    empty(board, 0, 0);
+    board->objectCreateRandom(tp::Vec2(), 0, 0);
+    EXPECT_EQ(board->grid[0][0]->objectImage->getTag(), GridObjectArray::kTimePieceTag);
+    EXPECT_TRUE(board->timeBonus5Done);
+    empty(board, 0, 1);
+    board->objectCreateRandom(tp::Vec2(), 0, 1);
+    EXPECT_NE(board->grid[0][1]->objectImage->getTag(), GridObjectArray::kTimePieceTag);
+}
+
 TEST_F(NewPieceTest, RecolouringKeepsTheKindAndSkipsBlockersAndColourlessPieces) {
     GridObjectArray* board = build(plainRules(), {"ppppppppp", "l........"});
     paint(board, {"C*q      "});
