@@ -1,0 +1,17 @@
+// The fall law every falling piece follows: constant downward acceleration of
+// 1000 points/s^2 from a given downward speed (points/s; negative is upwards).
+#pragma once
+
+constexpr float kDropGravity = 1000;   // points per second squared, downwards
+constexpr float kDropCellHeight = 76;  // points: the row pitch and a piece's height
+constexpr float kDropPieceWidth = 70;  // points
+
+// Seconds to fall `height` points (>= 0) starting at `startSpeed`:
+// (sqrt(v^2 + 2000 h) - v) / 1000. A height the body can never reach (a
+// negative one beyond the top of an upward throw) is logged and gives 0.
+float getDropTimeOfHeight(float startSpeed, float height);
+
+// Points fallen after `seconds` from `startSpeed`: v t + 500 t^2.
+inline float dropDistanceAfter(float startSpeed, float seconds) {
+    return startSpeed * seconds + 0.5f * kDropGravity * seconds * seconds;
+}
