@@ -204,6 +204,14 @@ TEST_F(BoardBuildTest, BrokenOrMissingLevelFilesAreLoggedAndLeaveAnEmptyBoard) {
     unlink(path);
 }
 
+TEST_F(BoardBuildTest, ACellGivenNoBoardLogsTheBrokenAssumption) {
+    GridObject* cell = GridObject::create();
+    cell->initWithGridType(GRID_GRID | GRID_CREAM, nullptr, 0, 0);
+    EXPECT_EQ(cell->gridType, GRID_GRID | GRID_CREAM);
+    EXPECT_EQ(cell->creamImage, nullptr);
+    EXPECT_TRUE(loggedContaining("Classes/board/GridObject"));
+}
+
 TEST_F(BoardBuildTest, ShippedLevelsLoadWithoutErrors) {
     for (int level : {1, 2}) {
         GridObjectArray* board = GridObjectArray::createWithPlayData(data);

@@ -101,6 +101,21 @@ TEST_F(ColorRulesTest, SameLineLooksBackwardsAndInGourdLevelsBothWays) {
     }
 }
 
+TEST_F(ColorRulesTest, ColourTableHoldsTheFirstColoursAndNeverOverflows) {
+    GridObjectArray* board = GridObjectArray::createWithPlayData(data);
+    board->setCanUsedColor(3);
+    EXPECT_EQ(board->canUsedColorCount, 3);
+    EXPECT_EQ(board->canUsedColor[0], COLOR_PURPLE);
+    EXPECT_EQ(board->canUsedColor[2], COLOR_ORANGE);
+    for (int i = 0; i < 50; ++i) {
+        const int drawn = board->randomColor();
+        EXPECT_TRUE(drawn == COLOR_PURPLE || drawn == COLOR_GREEN || drawn == COLOR_ORANGE) << drawn;
+    }
+    board->setCanUsedColor(12);  // a broken caller: logged, and the table is not written past its end
+    EXPECT_EQ(board->canUsedColorCount, GridObjectArray::kMaxUsedColors);
+    EXPECT_TRUE(loggedContaining("setCanUsedColor"));
+}
+
 TEST_F(ColorRulesTest, PieceKindsAndColourWords) {
     struct Case {
         int code;
