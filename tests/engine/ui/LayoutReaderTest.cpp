@@ -1,0 +1,154 @@
+#include "engine/ui/LayoutReader.h"
+
+#include <cmath>
+#include <functional>
+
+#include "UITest.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LabelAtlasWidget.h"
+#include "engine/ui/LabelBMFontWidget.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/UIHelper.h"
+
+using namespace tp;
+
+namespace {
+
+class LayoutReaderTest : public UITest {};
+
+}  // namespace
+
+TEST_F(LayoutReaderTest, LoadsTheSampleAndFindsWidgetsAtAnyDepth) {
+    Widget* root = LayoutReader::widgetFromFile("ui/sample.ExportJson");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "root");
+    EXPECT_EQ(root->getContentSize(), Size(640, 960));
+
+    auto* title = UIHelper::seek<LabelBMFontWidget>(root, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getText(), "Level");
+    EXPECT_EQ(title->getTag(), 7);
+    EXPECT_EQ(title->getParent()->getName(), "Panel_title");
+
+    auto* atlas = UIHelper::seek<LabelAtlasWidget>(root, "LabelAtlas_2");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getStringValue(), "12/20");
+    EXPECT_EQ(atlas->getContentSize(), Size(5 * 8, 10));
+    EXPECT_EQ(atlas->getParent()->getName(), "inner");
+
+    auto* box = UIHelper::seek<CheckBox>(root, "CheckBox_2");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->getSelectedState());
+    EXPECT_TRUE(box->getCross()->isVisible());
+
+    auto* bar = UIHelper::seek<LoadingBar>(root, "LoadingBar_score");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 30);
+    EXPECT_EQ(bar->getDirection(), LoadingBarDirection::Right);
+    EXPECT_EQ(bar->getContentSize(), Size(100, 10));
+
+    auto* button = UIHelper::seek<Button>(root, "Button_close");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), Size(40, 20));
+    EXPECT_EQ(button->getLocalZOrder(), 3);
+    EXPECT_TRUE(button->isTouchEnabled());
+
+    auto* star = UIHelper::seek<ImageView>(root, "star1");
+    ASSERT_NE(star, nullptr);
+    EXPECT_FALSE(star->isVisible());
+    EXPECT_EQ(star->getAnchorPoint(), Vec2(0, 0.5f));
+    EXPECT_EQ(UIHelper::seekWidgetByName(root, "Panel_2")->getPosition(), Vec2(100, 400));
+
+    // Only the unknown kind complains; it still loads, with its child.
+    EXPECT_NE(dynamic_cast<Panel*>(UIHelper::seekWidgetByName(root, "mystery")), nullptr);
+    EXPECT_NE(UIHelper::seekWidgetByName(root, "inside_mystery"), nullptr);
+    ASSERT_EQ(errors.size(), 1u) << allErrors();
+    EXPECT_TRUE(errorsMention("sample.ExportJson") && errorsMention("Slider"));
+}
+
+TEST_F(LayoutReaderTest, TextsAndVisibilityChangeAfterLoading) {
+    Widget* root = LayoutReader::widgetFromFile("ui/sample.ExportJson");
+    ASSERT_NE(root, nullptr);
+    auto* title = UIHelper::seek<LabelBMFontWidget>(root, "title");
+    auto* atlas = UIHelper::seek<LabelAtlasWidget>(root, "LabelAtlas_2");
+    ASSERT_TRUE(title && atlas);
+    const float before = title->getContentSize().width;
+    title->setText("Level 12");
+    EXPECT_EQ(title->getText(), "Level 12");
+    EXPECT_GT(title->getContentSize().width, before);
+    atlas->setStringValue("3/4");
+    EXPECT_EQ(atlas->getContentSize(), Size(3 * 8, 10));
+
+    Widget* star = UIHelper::seekWidgetByName(root, "star1");
+    star->setVisible(true);
+    EXPECT_TRUE(star->isVisible());
+    UIHelper::seekWidgetByName(root, "Panel_2")->setVisible(false);
+    EXPECT_FALSE(UIHelper::seekWidgetByName(root, "Panel_2")->isVisible());
+}
+
+TEST_F(LayoutReaderTest, MissingAndMalformedFilesYieldNullAndNameTheFile) {
+    EXPECT_EQ(LayoutReader::widgetFromFile("ui/nothere.ExportJson"), nullptr);
+    EXPECT_TRUE(errorsMention("nothere.ExportJson"));
+    errors.clear();
+    EXPECT_EQ(LayoutReader::widgetFromFile("ui/broken.ExportJson"), nullptr);
+    EXPECT_TRUE(errorsMention("broken.ExportJson"));
+    EXPECT_TRUE(errorsMention("Line 4")) << allErrors();
+}
+
+TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
+    for (const char* text : {"[1, 2]", "{\"version\": 1}", "{\"root\": []}", "\"root\"", ""}) {
+        errors.clear();
+        EXPECT_EQ(LayoutReader::widgetFromString(text, "inline"), nullptr) << text;
+        EXPECT_TRUE(errorsMention("inline")) << text;
+    }
+}
+
+// A field of the wrong type is logged and keeps its default; the widget still loads.
+TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
+    struct Case {
+        const char* root;
+        const char* complaint;
+        std::function<bool(Widget*)> holds;
+    };
+    const Case cases[] = {
+        {R"({"kind": "Panel", "name": "p", "position": "left"})", "position",
+         [](Widget* w) { return w->getPosition() == Vec2(0, 0); }},
+        {R"({"kind": "Panel", "name": "p", "size": [10]})", "size",
+         [](Widget* w) { return w->getContentSize() == Size(0, 0); }},
+        {R"({"kind": "LoadingBar", "name": "p", "percent": "full", "images": {"bar": {"file": "ui/bar.png"}}})",
+         "percent", [](Widget* w) { return static_cast<LoadingBar*>(w)->getPercent() == 100; }},
+        {R"({"kind": "CheckBox", "name": "p", "selected": 1})", "selected",
+         [](Widget* w) { return !static_cast<CheckBox*>(w)->getSelectedState(); }},
+        {R"({"kind": "Panel", "name": "p", "children": {}})", "children",
+         [](Widget* w) { return w->getChildrenCount() == 0; }},
+        {R"({"kind": "Panel", "name": "p", "children": [3, {"kind": "Panel", "name": "q"}]})", "not an object",
+         [](Widget* w) { return UIHelper::seekWidgetByName(w, "q") != nullptr; }},
+        {R"({"kind": 7, "name": "p"})", "kind", [](Widget* w) { return dynamic_cast<Panel*>(w) != nullptr; }},
+        {R"({"kind": "Button", "name": "p", "images": {"normal": {"file": "ui/nothere.png"}}})", "nothere.png",
+         [](Widget* w) { return dynamic_cast<Button*>(w) != nullptr; }},
+        {R"({"kind": "ImageView", "name": "p", "images": {"image": {"file": "a.png", "frame": "b.png"}}})",
+         "image", [](Widget* w) { return w->getContentSize() == Size(0, 0); }},
+        {R"({"kind": "Panel", "name": "p", "opacity": 300})", "opacity",
+         [](Widget* w) { return w->getOpacity() == 255; }},
+        {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 0, "cellHeight": 10, "startChar": "/"}})",
+         "LabelAtlas", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "inline");
+        ASSERT_NE(widget, nullptr) << c.root;
+        EXPECT_TRUE(errorsMention(c.complaint)) << c.root;
+        EXPECT_TRUE(c.holds(widget)) << c.root;
+    }
+}
+
+TEST_F(LayoutReaderTest, LoadingBarPercentFromTheFileIsClamped) {
+    Widget* widget = LayoutReader::widgetFromString(
+        R"({"root": {"kind": "LoadingBar", "percent": 150, "images": {"bar": {"file": "ui/bar.png"}}}})", "inline");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<LoadingBar*>(widget)->getPercent(), 100);
+}
