@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/KeybackLayer.h"
 #include "engine/actions/Fade.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
@@ -68,15 +69,13 @@ bool KTUILayer::onTouchBegan(tp::Touch* touch) {
 }
 
 void KTUILayer::startTapped() {
-    // The quit box comes with the dialogs; while it is open a tap does nothing.
+    if (KeybackLayer::isShowing()) return;
     if (PlayData::data()->getSoundTag()) tp::AudioEngine::getInstance()->playEffect("sfx/button_down.mp3");
     // The world map is the next screen; until it exists the tap only says so.
     tp::log("start screen tapped: the world map is not built yet");
 }
 
-void KTUILayer::keyBackClicked() {
-    tp::log("back key on the start screen: the quit box is not built yet");
-}
+void KTUILayer::keyBackClicked() { KeybackLayer::create(); }
 
 void KTUILayer::loadSoundAsset() {
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();

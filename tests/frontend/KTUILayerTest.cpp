@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/KeybackLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/TargetedTouchDelegate.h"
@@ -127,4 +128,19 @@ TEST(StartSounds, EveryPreloadedSoundIsShippedAndPreloadedOnce) {
     EXPECT_EQ(*(first + 12), "sfx/footsteps1.mp3");
     EXPECT_EQ(effects.front(), "sfx/1_star.mp3");
     EXPECT_EQ(effects.back(), "sfx/square_removed1.mp3");
+}
+
+TEST_F(StartScreenTest, BackOpensTheQuitBoxAndATapMeanwhileDoesNothing) {
+    PlayData::data()->setSoundTag(true);
+    layer->keyBackClicked();
+    ASSERT_TRUE(KeybackLayer::isShowing());
+    AudioEngine::getInstance()->getRecorder().clear();
+    touchAt(Vec2(50, 50));
+    EXPECT_TRUE(AudioEngine::getInstance()->takePlayedEffects().empty());
+    layer->keyBackClicked();  // a second press closes it
+    EXPECT_FALSE(KeybackLayer::isShowing());
+    frames(1);
+    touchAt(Vec2(50, 50));
+    const auto played = AudioEngine::getInstance()->takePlayedEffects();
+    EXPECT_NE(std::find(played.begin(), played.end(), "sfx/button_down.mp3"), played.end());
 }
