@@ -2,6 +2,7 @@
 // of cells and the queries on single cells.
 #include "Classes/board/GridObjectArray.h"
 
+#include "Classes/board/KTAStar.h"
 #include "Classes/data/PlayData.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -44,6 +45,7 @@ bool GridObjectArray::initWithPlayData(PlayData* data) {
         if (batch) gridLayer->addChild(batch, 5);
     }
     if (gameBatch) gridLayer->addChild(gameBatch, 2);
+    aStar = new KTAStar;  // owned: the one reference is dropped in the destructor
     for (auto& row : grid) {
         for (GridObject*& cell : row) {
             cell = GridObject::create();
@@ -62,6 +64,8 @@ GridObjectArray::~GridObjectArray() {
             cell = nullptr;
         }
     }
+    if (aStar) aStar->release();
+    aStar = nullptr;
     delete specialObjects;
     specialObjects = nullptr;
     delete changedObjects;

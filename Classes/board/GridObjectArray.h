@@ -137,7 +137,7 @@ public:
     // --- fields ------------------------------------------------------------------
     GridObject* grid[kGridSize][kGridSize] = {};  // [row][column], retained; holes included
     bool revived = false;
-    KTAStar* aStar = nullptr;
+    KTAStar* aStar = nullptr;  // owned
     tp::Layer* gridLayer = nullptr;
     tp::SpriteBatchNode* uiBatch = nullptr;
     tp::SpriteBatchNode* colorBatch[kColorCount] = {};  // blue, green, orange, purple, red, yellow
