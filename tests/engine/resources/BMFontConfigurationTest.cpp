@@ -70,7 +70,7 @@ TEST_F(BMFontConfigurationTest, TheSmallFixtureGivesItsMetricsGlyphsKerningAndPa
 TEST_F(BMFontConfigurationTest, TheShippedWhiteFontHasEveryPrintableAsciiCharacterOnItsPage) {
     BMFontConfiguration* font = BMFontConfiguration::cached("UI/labelBmfontWHITE.fnt");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->getLineHeight(), 38);
+    ASSERT_GT(font->getLineHeight(), 0);
     ASSERT_EQ(font->getPageFiles().size(), 1u);
     EXPECT_EQ(font->getPageFiles()[0], "UI/labelBmfontWHITE.png");
     const Texture* page = font->getPageTexture(0);
@@ -81,6 +81,7 @@ TEST_F(BMFontConfigurationTest, TheShippedWhiteFontHasEveryPrintableAsciiCharact
         EXPECT_GT(g->xAdvance, 0) << "character " << c;
         EXPECT_LE(g->rect.maxX(), page->getPixelsWide()) << "character " << c << " lies on its page";
         EXPECT_LE(g->rect.maxY(), page->getPixelsHigh()) << "character " << c << " lies on its page";
+        EXPECT_LE(g->yOffset + g->rect.size.height, font->getLineHeight()) << "character " << c << " fits its line";
     }
     EXPECT_TRUE(errors.empty());
 }

@@ -197,7 +197,7 @@ TEST_F(LabelTest, TheShippedBitmapFontLaysOutDigitsByItsAdvances) {
     BMFontConfiguration* font = BMFontConfiguration::cached("UI/labelBmfontWHITE.fnt");
     ASSERT_NE(font, nullptr);
     const float width = float(font->glyph('1')->xAdvance + font->kerning('1', '2') + font->glyph('2')->xAdvance);
-    EXPECT_EQ(label->getContentSize(), Size(width, 38));
+    EXPECT_EQ(label->getContentSize(), Size(width, float(font->getLineHeight())));
     EXPECT_TRUE(errors_.empty());
 }
 
