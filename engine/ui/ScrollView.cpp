@@ -35,7 +35,7 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
     if (!container_) return false;
     container_->setIgnoreAnchorPointForPosition(true);
     container_->setPosition(Vec2(0, 0));
-    Layer::addChild(container_, 0, kInvalidTag);
+    Layer::addChild(container_, 0);  // qualified: the overrides below would add it to itself
     setViewSize(viewSize);
     setTouchMode(TouchMode::OneByOne);
     setTouchEnabled(true);
@@ -151,13 +151,16 @@ void ScrollView::onTouchMoved(Touch* touch) {
     if (delta == Vec2()) return;
     dragging_ = true;
     const Vec2 offset = getContentOffset();
-    Vec2 next = offset + delta;
+    Vec2 next;
     if (bounceable_) {
-        // Past a bound the content follows at half the rate, to show the edge.
-        const Vec2 clamped = clampToBounds(next);
-        next = Vec2(clamped.x + (next.x - clamped.x) * 0.5f, clamped.y + (next.y - clamped.y) * 0.5f);
+        // Past a bound the content follows at half the rate, to show the edge:
+        // work where the finger would have the content, then halve what lies past.
+        const Vec2 held = clampToBounds(offset);
+        const Vec2 finger = held + (offset - held) * 2 + delta;
+        const Vec2 inside = clampToBounds(finger);
+        next = inside + (finger - inside) * 0.5f;
     } else {
-        next = clampToBounds(next);
+        next = clampToBounds(offset + delta);
     }
     pendingDrag_ += delta;
     moveContentTo(next);
