@@ -9,6 +9,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextWidget.h"
 #include "engine/ui/UILayer.h"
 
 using namespace tp;
@@ -164,4 +167,32 @@ TEST_F(WidgetTest, CheckBoxTogglesOnATapInsideOnly) {
     up(kOutside);
     EXPECT_TRUE(box->getSelectedState());
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// System-font text needs the bundled font of the real resources.
+TEST_F(WidgetTest, TitlesAndTextWidgetsUseTheSystemFont) {
+    FileUtils::getInstance()->setResourceRoot(FileUtils::defaultResourceRoot());
+    Button* button = Button::create();
+    button->setContentSize(Size(200, 60));
+    button->setTitleText("Start");
+    button->setTitleColor(Color3B(10, 20, 30));
+    LabelTTF* title = button->getTitleLabel();
+    ASSERT_NE(title, nullptr) << allErrors();
+    EXPECT_EQ(title->getString(), "Start");
+    EXPECT_EQ(title->getColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(title->getPosition(), Vec2(100, 30));
+    EXPECT_GT(title->getContentSize().width, 0);
+
+    Widget* widget = LayoutReader::widgetFromString(
+        R"({"root": {"kind": "Text", "name": "more", "size": [300, 80],
+            "text": {"text": "More levels", "font": "Arial", "fontSize": 36, "color": [166, 166, 166], "align": "center"}}})",
+        "inline");
+    auto* text = dynamic_cast<TextWidget*>(widget);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText(), "More levels");
+    EXPECT_FLOAT_EQ(text->getFontSize(), 36);
+    EXPECT_EQ(text->getTextColor(), Color3B(166, 166, 166));
+    EXPECT_EQ(text->getContentSize(), Size(300, 80)) << "the set box is the widget's size";
+    EXPECT_EQ(text->getLabel()->getHorizontalAlignment(), TextHAlignment::Center);
+    EXPECT_TRUE(errors.empty()) << allErrors();
 }
