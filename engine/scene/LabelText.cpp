@@ -183,13 +183,15 @@ std::vector<std::vector<uint32_t>> breakLines(const std::vector<uint32_t>& text,
     while (true) {
         std::size_t end = begin;
         while (end < text.size() && text[end] != '\n') ++end;
+        // Texts written on Windows end their lines with "\r\n"; the "\r" is part of the break.
+        const std::size_t stop = end > begin && end < text.size() && text[end - 1] == '\r' ? end - 1 : end;
         if (maxWidth > 0) {
             LineBuilder builder(text, maxWidth, advance, lines);
-            for (const Token& token : tokenize(text, begin, end)) builder.add(token);
+            for (const Token& token : tokenize(text, begin, stop)) builder.add(token);
             builder.finish();
         } else {
             lines.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(begin),
-                               text.begin() + static_cast<std::ptrdiff_t>(end));
+                               text.begin() + static_cast<std::ptrdiff_t>(stop));
         }
         if (end >= text.size()) break;
         begin = end + 1;

@@ -103,6 +103,7 @@ TEST_F(LabelTest, BitmapFontLinesAreAsWideAsTheirAdvancesAndKerning) {
         {"BA", Size(13, 10)},      // no kerning for B then A
         {"A B", Size(17, 10)},     // the space advances; kerning needs neighbours
         {"A\nAB", Size(12, 20)},   // the widest line, two line heights
+        {"A\r\nAB", Size(12, 20)}, // a Windows line end is one break
         {"", Size(0, 10)},
     };
     for (const Case& c : cases) {
