@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/resources/BMFontConfiguration.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
@@ -34,6 +35,8 @@ protected:
     }
     void TearDown() override {
         tp::Director::getInstance()->reset();
+        // Fonts are cached for the process; the fixtures' font must not outlive the test.
+        tp::BMFontConfiguration::removeAllCached();
         tp::SpriteFrameCache::getInstance()->removeSpriteFrames();
         tp::TextureCache::getInstance()->removeAll();
         tp::AutoreleasePool::current().drain();
