@@ -51,10 +51,45 @@ def shelf_pack(frames, page_width):
         shelf_height = max(shelf_height, h)
     height = y + shelf_height + PADDING
     # A power-of-two height keeps the page friendly to every GPU the game meets.
-    page_height = 1
-    while page_height < height:
-        page_height *= 2
-    return placed, page_height
+    return placed, _power_of_two(height)
+
+
+def _power_of_two(n):
+    p = 1
+    while p < n:
+        p *= 2
+    return p
+
+
+def shelf_pack_pages(frames, page_width, max_height):
+    """Like shelf_pack, but a shelf that would pass max_height starts a new page.
+
+    Returns (pages, page height): pages is a list of placed lists, and every page
+    gets the same power-of-two height (at most max_height), as a BMFont's scaleH
+    speaks for all its pages.
+    """
+    sized = []
+    for name, png in frames:
+        w, h = png_size(png)
+        if w + 2 * PADDING > page_width or h + 2 * PADDING > max_height:
+            raise ValueError(f"frame {name} ({w} x {h} px) does not fit a {page_width} x {max_height} page")
+        sized.append((name, png, w, h))
+    sized.sort(key=lambda f: (-f[3], f[0]))
+    pages, placed = [], []
+    x, y, shelf_height, tallest = PADDING, PADDING, 0, 0
+    for name, png, w, h in sized:
+        if x + w + PADDING > page_width:
+            x, y = PADDING, y + shelf_height + PADDING
+            shelf_height = 0
+        if y + h + PADDING > max_height:
+            pages.append(placed)
+            placed, x, y, shelf_height = [], PADDING, PADDING, 0
+        placed.append(Placed(name, png, x, y, w, h))
+        x += w + PADDING
+        shelf_height = max(shelf_height, h)
+        tallest = max(tallest, y + shelf_height + PADDING)
+    pages.append(placed)
+    return pages, min(_power_of_two(tallest), max_height)
 
 
 def plist_text(placed, page_name, page_size):
