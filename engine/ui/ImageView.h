@@ -9,6 +9,7 @@
 
 namespace tp {
 
+class Scale9Sprite;
 class Sprite;
 
 class ImageView : public Widget {
@@ -24,11 +25,23 @@ public:
     const std::string& getTextureName() const { return name_; }
     Sprite* getPicture() const { return picture_; }
 
+    // Draws the picture in nine parts stretched to `size`, the corners kept:
+    // `capInsets` names the centre part in the picture's pixels (top-left
+    // origin). The content size becomes `size`; later pictures stretch too.
+    bool setScale9(const Rect& capInsets, Size size);
+    bool isScale9() const { return scale9_ != nullptr; }
+
 protected:
     ImageView() = default;
 
 private:
-    Sprite* picture_ = nullptr;  // child
+    bool rebuildScale9();
+
+    Sprite* picture_ = nullptr;        // child
+    Scale9Sprite* scale9_ = nullptr;   // child, replaces the picture when set
+    Rect capInsets_;
+    Size scale9Size_;
+    TextureSource source_ = TextureSource::File;
     std::string name_;
 };
 

@@ -21,7 +21,7 @@ bool LabelBMFontWidget::setFntFile(const std::string& fntFile) {
     if (label_) {
         if (!label_->setFntFile(fntFile)) return false;
     } else {
-        label_ = LabelBMFont::create(text_, fntFile, 0, alignment_);
+        label_ = LabelBMFont::create(text_, fntFile, width_, alignment_);
         if (!label_) return false;
         label_->setColor(color_);
         addChild(label_);
@@ -40,6 +40,12 @@ void LabelBMFontWidget::setText(const std::string& text) {
 void LabelBMFontWidget::setAlignment(TextHAlignment alignment) {
     alignment_ = alignment;
     if (label_) label_->setAlignment(alignment);
+    fit();
+}
+
+void LabelBMFontWidget::setWidth(float width) {
+    width_ = width;
+    if (label_) label_->setWidth(width);
     fit();
 }
 

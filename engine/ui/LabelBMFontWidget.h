@@ -25,6 +25,8 @@ public:
     void setText(const std::string& text);
     const std::string& getText() const { return text_; }
     void setAlignment(TextHAlignment alignment);
+    // Points; lines wrap to it and align within it. 0 keeps lines as they are.
+    void setWidth(float width);
     void setTextColor(Color3B color);
     Color3B getTextColor() const { return color_; }
     // Null until a font is loaded.
@@ -40,6 +42,7 @@ private:
     std::string text_;
     std::string fntFile_;
     TextHAlignment alignment_ = TextHAlignment::Left;
+    float width_ = 0;
     Color3B color_ = Color3B::white();
 };
 

@@ -278,6 +278,17 @@ Widget* Reading::makeImageView(const Json::Value& spec, const std::string& path)
     std::string name;
     TextureSource source;
     if (image(spec, "image", name, source, path)) view->loadTexture(name, source);
+    const Json::Value& centre = field(spec, "scale9");
+    if (!centre.isNull()) {
+        float w = 0, h = 0;
+        const bool sized = pair(spec, "size", w, h, path);
+        if (!centre.isArray() || centre.size() != 4 || !centre[0].isNumeric() || !centre[1].isNumeric() ||
+            !centre[2].isNumeric() || !centre[3].isNumeric() || !sized)
+            complain(path, "\"scale9\" takes [x, y, w, h] of the centre part, with a \"size\"");
+        else
+            view->setScale9(Rect(centre[0].asFloat(), centre[1].asFloat(), centre[2].asFloat(), centre[3].asFloat()),
+                            Size(w, h));
+    }
     return view;
 }
 
@@ -288,6 +299,8 @@ Widget* Reading::makeLabelBMFont(const Json::Value& spec, const std::string& pat
     if (text(words, "text", value, path)) label->setText(value);
     TextHAlignment align = TextHAlignment::Left;
     if (hAlign(words, "align", align, path)) label->setAlignment(align);
+    float width = 0;
+    if (number(words, "width", width, path)) label->setWidth(width);
     Color4B color;
     if (colour(words, "color", color, path)) label->setTextColor(Color3B(color.r, color.g, color.b));
     if (text(words, "font", value, path)) label->setFntFile(value);
