@@ -5,6 +5,8 @@ itself reads them by, so the builder sees exactly the texts a player can be show
 from dataclasses import dataclass
 from pathlib import Path
 
+from .manifest import ManifestError
+
 _COMMENTS = ("//", "/*", "*/")
 
 
@@ -34,8 +36,12 @@ def parse_line(line: str):
 def read_texts(path: Path):
     """The texts of a string file in file order; a repeated key keeps its first line, as in the game."""
     seen, texts = set(), []
-    # Bytes, not text mode: the game splits on line feeds only and drops one trailing CR.
-    for number, line in enumerate(path.read_bytes().decode("utf-8").split("\n"), 1):
+    try:
+        # Bytes, not text mode: the game splits on line feeds only and drops one trailing CR.
+        content = path.read_bytes().decode("utf-8")
+    except UnicodeDecodeError as err:
+        raise ManifestError(f"{path}: not UTF-8 at byte {err.start}") from None
+    for number, line in enumerate(content.split("\n"), 1):
         parsed = parse_line(line)
         if parsed is None or parsed[0] in seen:
             continue
