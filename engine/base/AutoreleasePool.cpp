@@ -7,8 +7,10 @@
 namespace tp {
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still waiting at exit stay reachable instead of
+    // being dropped unreleased with the pool.
+    static auto* pool = new AutoreleasePool;
+    return *pool;
 }
 
 void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }

@@ -14,8 +14,9 @@ namespace tp {
 namespace {
 
 std::map<std::string, BMFontConfiguration*>& cache() {
-    static std::map<std::string, BMFontConfiguration*> fonts;  // retained
-    return fonts;
+    // Never destroyed: the fonts it retains live as long as the process.
+    static auto* fonts = new std::map<std::string, BMFontConfiguration*>;
+    return *fonts;
 }
 
 std::string folderOf(const std::string& path) {
