@@ -47,6 +47,34 @@ public:
     bool hasCanDropdownObj() const { return canDropDown() && canMove(); }
     bool hasGourdImage() const { return objectImage && color % 100 == KIND_GOURD; }
     bool hasColor() const { return color != COLOR_NONE; }
+    // Its picture carries the +5 seconds mark / the countdown clock.
+    bool isTimePiece() const;
+    bool isCountdownPiece() const;
+    // Where the cell's lattice tile stands (the origin for a hole).
+    tp::Vec2 tilePosition() const;
+
+    // --- swapping (GridObjectSwap.cpp) ---------------------------------------
+    // Hides the piece and puts a copy of it on the picture layer at `zOrder`.
+    void createFakeImage(int zOrder);
+    // Shows the piece on its tile again and drops the copy.
+    void removeFakeImage();
+    // The pulse of a touched piece.
+    void pickedUp();
+
+    // --- crushing (GridObjectCrush.cpp) ----------------------------------------
+    // Removes what the cell holds; true when a piece went (its neighbours are hit).
+    bool crush();
+    void blockCrush();
+    void crushJelly();
+    void crushLock();
+
+    // --- refill (GridObjectAppear.cpp) -------------------------------------------
+    void initMove();
+    // Brings a new piece in from the create point along `path` (target first);
+    // `order` is its place in the create point's queue, from 1.
+    void startAppear(int order, KTWayPoints* path, GridObjectArray* owner);
+    // Drops the create-point queue of this pass.
+    void clearSpawnQueue();
 
     // --- fields, in the order the rest of the board relies on -------------
     tp::Sprite* gridImage = nullptr;  // lattice tile; null for a hole
@@ -64,10 +92,12 @@ public:
     uint32_t gridType = 0;
     GridObjectArray* board = nullptr;  // not owned
     float arriveTime = 0;
-    std::vector<KTWayPoints*>* spawnQueue = nullptr;
+    std::vector<KTWayPoints*>* spawnQueue = nullptr;  // paths retained, owned
     tp::Vec2 passThroughEnd;    // on an entrance: x = exit row, y = exit column
     tp::Vec2 passThroughBegin;  // on an exit: x = entrance row, y = entrance column
     int pendingBomb = BOMB_NONE;
+
+    ~GridObject() override;
 
 private:
     GridObject() = default;

@@ -81,10 +81,6 @@ bool GridObjectArray::isItemChosen(int index) const { return index >= 0 && index
 
 int GridObjectArray::getTangShengStep() { return PlayData::data()->hasEquipedTangsheng() ? 3 : 0; }
 
-void GridObjectArray::addTime(float seconds) {
-    if (levelFinished) return;
-    leftTime_ = static_cast<short>(leftTime_ + static_cast<int>(seconds));
-}
 
 // --- layout --------------------------------------------------------------------
 

@@ -7,11 +7,20 @@
 //   GridObjectArrayCreate.cpp    new and recoloured pieces, empty cells at load
 //   GridObjectArrayColors.cpp    colour comparisons and line counts
 //   GridObjectArrayMoves.cpp     the possible-move search and the reshuffle
+//   GridObjectArraySwap.cpp      touches, the swap, its swing-back and the busy timer
+//   GridObjectArrayMatch.cpp     the match check and the shape of a match
+//   GridObjectArrayCrush.cpp     crushing cells, special creation, blockers
+//   GridObjectArrayScore.cpp     score labels, combo pictures and the board's sounds
+//   GridObjectArrayRefill.cpp    one refill pass: falls, slides and new pieces
+//   GridObjectArrayTurn.cpp      the opening, the frame update and the turn bracket
+//   GridObjectArrayHud.cpp       every call the board makes into the HUD
+//   GridObjectArrayEffects.cpp   the hooks into special effects, ingredients and hints
 // Positions are design points, y up; rows are counted from the top.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Classes/board/BoardTypes.h"
 #include "Classes/board/GridObject.h"
@@ -21,12 +30,14 @@
 
 namespace tp {
 class Sprite;
+class Touch;
 class SpriteBatchNode;
 class TmxMap;
 struct TmxObject;
 }  // namespace tp
 class GameLayer;
 class KTAStar;
+class KTWayPoints;
 class PlayData;
 
 // Whether the jelly sound is playing, so two crushes do not overlap it.
@@ -105,8 +116,122 @@ public:
     void addPossibleCrush(signed char first, signed char second, signed char third);
     bool resetAllGrid();
 
+    // --- touch and swapping ----------------------------------------------------
+    // Only the first touch of an event counts.
+    void onTouchesBegan(const std::vector<tp::Touch*>& touches) override;
+    void onTouchesMoved(const std::vector<tp::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<tp::Touch*>& touches) override;
+    // The handlers' work for one touch location (design points, y up).
+    void touchBegan(tp::Vec2 location);
+    void touchMoved(tp::Vec2 location);
+    // Tries the swap of (row, column) with its neighbour in `direction`; true when
+    // it was made and the match check will run 0.2 s later.
+    bool changePosition(int row, int column, int direction);
+    // Swaps two pieces with a 0.2 s animation and no match check (the swing-back).
+    void changePosition(int row1, int column1, int row2, int column2);
+    void changeObject(int row1, int column1, int row2, int column2);
+    void objectMoveWithoutAction(int row1, int column1, int row2, int column2);
+    void reorderImageOrder();
+    bool hasGridImageActioning() const;
+    // Marks the board busy for `seconds`; a newer call replaces the pending clear.
+    void startAction(float seconds);
+    void stopAction();
+    using tp::Node::stopAction;
+
+    // --- match check ----------------------------------------------------------------
+    bool checkCrush();
+    static int getCrushType(int v, int h, bool tFlag);
+
+    // --- crushing -------------------------------------------------------------------
+    void createSpecial(int shape, int code, int row, int column, bool rowStripe, const GridPointArray& list);
+    void objectCrush(int row, int column);
+    void objectCrushWithoutSpecial(int row, int column, bool withScore);
+    void objectCrushNoAffectRound(int row, int column, bool withScore);
+    void affectRound(int row, int column);
+    void addSpecialObject(GridPoint* point);
+    void changeToSpecialAndAddScore(GridPoint* point);
+    bool isInsidePlayingArea(int row, int column) const {
+        return row >= minRow && row <= maxRow && column >= minCol && column <= maxCol;
+    }
+
+    // --- score, combos and sounds ------------------------------------------------------
+    void addScore(int code, int points, tp::Vec2 point);
+    void addCombo();
+    void playOneLineSfx(bool row, GridObject* cell);
+    void playOneLineSound();
+    void recoverOneLineSfx();
+    static void recoverJellySfx();
+    // One of the four landing sounds, drawn from the level's generator.
+    void objectLandSound();
+    // Plays an effect when the player's sound setting is on.
+    void playSound(const std::string& file) const;
+
+    // --- refill -----------------------------------------------------------------------
+    void objectFill();
+    void dropDownOneLine(int row, int column);
+    void moveInOneLine(KTWayPoints* list, bool& done);
+    // The straight form: the piece at the list's last point falls to its first.
+    bool objectMoveInPath(KTWayPoints* list);
+    // The slide along a searched path from (row1, column1) down to (row2, column2).
+    void objectMoveInPath(int row1, int column1, int row2, int column2, KTWayPoints* path);
+    // Keeps the first point, the last point and the pass-through cells.
+    void optimize(KTWayPoints* list) const;
+    bool pathContaintPoint(KTWayPoints* path, int row, int column) const;
+    void dropingStart(float seconds);
+    void dropingStop();
+    // 0.05 s per column between `column` and the last row stripe; 0 without one.
+    float waveDelay(int column) const;
+
+    // --- the turn ------------------------------------------------------------------------
+    void showHengfu();
+    void gameStart();
+    void excuteStart();
+    void update(float dt) override;
+    void turnBegin();
+    void turnBeginWithoutChocklate();
+    void turnEnd(GridPointArray* chocolates);
+    void useOneMove();
+    void useOneSecond();
+    void addStep(signed char moves);
     // Seconds granted (time pieces, items); ignored once the level is over.
     void addTime(float seconds);
+    bool isTimeLevel() const { return targetMode == 0 && timeLimit_ > 0; }
+    bool isMoveLevel() const { return moveLimit_ > 0; }
+    void levelFinishCheck();
+    void levelFinishAct();
+    // Still: no turn or timed action runs, no refill is due and every piece
+    // stands on its tile, so a swap would be taken.
+    bool isStill() const;
+    // The number a countdown piece shows; -1 for a cell without one.
+    int getCountdownNumber(int row, int column) const;
+
+    // --- the HUD ---------------------------------------------------------------------------
+    // Joins the board to its HUD; a null HUD still joins (a scene without one,
+    // a test), so the turn runs and the HUD calls are skipped.
+    void initUI(GameLayer* hud);
+    // The HUD joined and has not been let go (a result dialog takes it over).
+    bool hasHud() const { return hudJoined_; }
+    void releaseHud();
+
+    // --- hooks into later rules (GridObjectArrayEffects.cpp) ------------------------------
+    bool hasCombin();
+    bool objectCombinCheck();
+    void objectSpecialEffect(int row, int column);
+    void crushSpecialObject();
+    void crushSquare(int row, int column, int type, bool fromPending);
+    void crushOneColor(int color, GridPoint* origin);
+    int getColorObjectCount(int color) const;
+    void objectChangeColor(int row, int column, int code, bool timePiece);
+    void oneIngredientReached(int row, int column);
+    bool canAddIngredient() const;
+    int getCanAppearIngredientCount() const;
+    int getCanUsedIngredientColor();
+    void gourdFlyAction(tp::Sprite* picture);
+    void showHint();
+    void stopHint();
+
+    // The headless driver and tests replace the level's seed with their own (0 keeps it).
+    void setSeedOverride(long seed) { seedOverride_ = seed; }
 
     static int getTangShengStep();
     static const char* getHengfuName() { return "hengfu.png"; }
@@ -196,6 +321,11 @@ public:
     int timeWarningSound = 0;
     int combo = 0;
 
+    // Tags of the board's own nodes.
+    static constexpr int kGoalBannerTag = 22;
+    static constexpr int kNoMovesBannerTag = 23;
+    static constexpr int kComboTags[3] = {2545, 2546, 2547};
+
 protected:
     GridObjectArray() = default;
     bool initWithPlayData(PlayData* data);
@@ -227,6 +357,40 @@ private:
     // Tile-mask helpers of the lattice.
     unsigned latticeMask(int row, int column, bool holeSense) const;
     void addPieceDecoration(GridObject* cell);
+    // The shine of a striped or wrapped piece on `picture` (swap copies carry one too).
+    static void decoratePiece(tp::Sprite* picture, int code);
+    // Match check helpers, in the order checkCrush runs them.
+    bool firePendingBlasts();
+    // One match found by the scan: where its reward goes, what it crushes, where its score shows.
+    struct Match {
+        int row = 0, column = 0;  // the scanned cell
+        int up = 0, down = 0, left = 0, right = 0;
+        int shape = CRUSH_NONE;
+        bool rowStripe = false;
+        int pivotRow = 0, pivotColumn = 0;
+        GridPointArray list;
+        tp::Vec2 label;
+        bool labelSet = false;
+    };
+    bool measureMatch(int row, int column, Match& match);
+    void collectSwapMatch(Match& match);
+    void collectCascadeMatch(Match& match);
+    void crushMatch(Match& match);
+    void finishFruitlessCheck(GridPointArray& chocolates, bool swapPending);
+    void showNoMovesBanner();
+    // Refill helpers.
+    void slideIntoEmptyCells();
+    void queueNewPieces();
+    int chooseIngredientCell();
+    void launchNewPieces(int ingredientCell);
+    float waitBehindQueues(int row, int column) const;
+    tp::Vec2 tilePosition(int row, int column) const;
+    void runPassThroughCopy(tp::Sprite* picture, tp::Node* parent, tp::Vec2 at, float delay, float speed);
+    // HUD calls, skipped while there is no HUD.
+    void hudShowScore();
+    void hudShowCounter(int value, bool isTime);
+    void hudSetTouch(bool enabled);
+    void hudShowGoal();
 
     LevelRandom random_;
     short leftMove_ = 0;
@@ -238,7 +402,9 @@ private:
     int presentIngredientKinds_ = 0;
     int tutorialGroup_ = 0;
     long seed_ = 0;
+    long seedOverride_ = 0;
     bool itemChosen_[3] = {};
+    bool hudJoined_ = false;
 
     friend class GridObject;
 };

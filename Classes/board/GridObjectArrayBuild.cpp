@@ -11,6 +11,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/TutorialBoard.h"
 #include "Classes/data/PlayData.h"
+#include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/Move.h"
@@ -104,6 +105,7 @@ void GridObjectArray::readSeedAndTutorial(const tp::TmxMap& map) {
     }
     if (leadSeq > 0 && TutorialBoard::seedForLevel(level) != 0) seed_ = TutorialBoard::seedForLevel(level);
     setTouchEnabled(leadSeq < 1);
+    if (seedOverride_ > 0) seed_ = seedOverride_;
     if (seed_ < 1) seed_ = LevelRandom::clockSeed();
     random_.seed(seed_);
 }
@@ -317,5 +319,6 @@ void GridObjectArray::slideIn() {
     gridLayer->setPositionX(640);
     gridLayer->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(-20, 0)), 2.0f),
                                               tp::MoveTo::create(0.2f, tp::Vec2(0, 0)),
-                                              tp::Place::create(tp::Vec2(0, 0))));
+                                              tp::Place::create(tp::Vec2(0, 0)),
+                                              tp::CallFunc::create([this] { showHengfu(); })));
 }

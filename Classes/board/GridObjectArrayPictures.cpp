@@ -145,14 +145,14 @@ void GridObjectArray::objectCreateImage(GridObject* cell, bool timePiece, bool c
     }
 }
 
-void GridObjectArray::addPieceDecoration(GridObject* cell) {
-    const int code = cell->color;
-    if (code < 1 || code > kLastColoredCode) return;
+void GridObjectArray::addPieceDecoration(GridObject* cell) { decoratePiece(cell->objectImage, cell->color); }
+
+void GridObjectArray::decoratePiece(tp::Sprite* picture, int code) {
+    if (!picture || code < 1 || code > kLastColoredCode) return;
     const int kind = code % 100;
     const bool striped = kind == KIND_ROW_STRIPE || kind == KIND_COL_STRIPE;
     if (!striped && kind != KIND_WRAPPER) return;
     const char* frame = striped ? "light1.png" : "wrapper1.png";
-    tp::Sprite* picture = cell->objectImage;
     tp::Sprite* shine = BoardSprites::fromFrame(frame);
     shine->setPosition(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
     // The light runs across a row stripe, so its picture turns to lie along the row.

@@ -6,7 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
+#include "Classes/board/GridObjectArray.h"
+#include "Classes/data/PlayData.h"
 #include "Classes/frontend/KTUILayer.h"
+#include "Classes/game/GameScene.h"
 #include "Classes/shell/BaseUI.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
@@ -39,6 +42,44 @@ void collectDialogs(tp::Node* node, Json::Value& out) {
     }
 }
 
+// The board as it stands: its counters, its busy flags and every cell.
+void describeBoard(const GridObjectArray& board, Json::Value& state) {
+    state["score"] = board.score;
+    state["movesLeft"] = board.getLeftMove();
+    state["timeLeft"] = board.getLeftTime();
+    state["targetMode"] = board.targetMode;
+    state["jellyLeft"] = board.jellyLeft;
+    state["gourdCount"] = board.gourdCount;
+    int arrived = 0;
+    for (const GridObjectArray::IngredientKind& kind : board.ingredientKinds) arrived += kind.arrived;
+    state["ingredientsArrived"] = arrived;
+    state["levelFinished"] = board.levelFinished;
+    state["crushRunning"] = board.crushRunning;
+    state["actionRunning"] = board.actionRunning;
+    state["still"] = board.isStill();
+    state["combo"] = board.combo;
+    state["minRow"] = board.minRow;
+    state["maxRow"] = board.maxRow;
+    state["minCol"] = board.minCol;
+    state["maxCol"] = board.maxCol;
+    Json::Value cells(Json::arrayValue);
+    for (int row = 0; row < kGridSize; ++row) {
+        for (int column = 0; column < kGridSize; ++column) {
+            const GridObject* cell = board.grid[row][column];
+            Json::Value out(Json::objectValue);
+            out["grid"] = cell->gridImage != nullptr;
+            out["code"] = cell->objectImage ? Json::Value(cell->color) : Json::Value(Json::nullValue);
+            out["jelly"] = cell->doubleJellyImage ? 2 : (cell->jellyImage ? 1 : 0);
+            out["lock"] = cell->lockImage != nullptr;
+            out["cream"] = cell->creamImage != nullptr;
+            out["chocolate"] = cell->chocolateImage != nullptr;
+            out["pendingBomb"] = cell->pendingBomb;
+            cells.append(out);
+        }
+    }
+    state["cells"] = cells;
+}
+
 }  // namespace
 
 const char* StateReport::screenName() {
@@ -46,6 +87,7 @@ const char* StateReport::screenName() {
     if (!scene) return "none";
     if (dynamic_cast<tp::TransitionScene*>(scene)) return "transition";
     if (findChild<KTUILayer>(scene)) return "start";
+    if (GameScene::boardOf(scene)) return "game";
     return "none";
 }
 
@@ -53,6 +95,10 @@ Json::Value StateReport::describe() {
     Json::Value state(Json::objectValue);
     state["screen"] = screenName();
     state["level"] = 0;
+    if (const GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene())) {
+        state["level"] = board->playData ? board->playData->level : 0;
+        describeBoard(*board, state);
+    }
     state["frame"] = static_cast<Json::UInt64>(tp::Director::getInstance()->getTotalFrames());
     Json::Value dialogs(Json::arrayValue);
     if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene()) collectDialogs(scene, dialogs);

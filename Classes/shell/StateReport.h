@@ -6,8 +6,8 @@
 
 class StateReport {
 public:
-    // screen, level, dialogs and the effects played since the last call.
+    // screen, level, the board of a game scene, dialogs and the effects played since the last call.
     static Json::Value describe();
-    // The running screen's name: "start", "transition", or "none".
+    // The running screen's name: "start", "game", "transition", or "none".
     static const char* screenName();
 };

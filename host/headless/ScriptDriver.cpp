@@ -8,11 +8,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "Classes/board/GridObjectArray.h"
+#include "Classes/game/GameScene.h"
 #include "Classes/shell/StateReport.h"
 #include "engine/director/Director.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -85,6 +88,13 @@ bool ScriptDriver::execute(const std::vector<std::string>& words, int lineNumber
         } else {
             touch(command, point);
         }
+    } else if (command == "level" || command == "load") {
+        return startLevel(words, lineNumber);
+    } else if (command == "swap") {
+        return swap(words, lineNumber);
+    } else if (command == "idle") {
+        if (args != 0) return usage("idle");
+        idle();
     } else if (command == "key") {
         if (args != 1 || words[1] != "back") return usage("key back");
         tp::Director::getInstance()->getKeyDispatcher()->backClicked();
@@ -101,6 +111,69 @@ bool ScriptDriver::execute(const std::vector<std::string>& words, int lineNumber
         return fail(lineNumber, "unknown command \"" + command + "\"");
     }
     return true;
+}
+
+bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNumber) {
+    const bool byNumber = words[0] == "level";
+    const char* form = byNumber ? "usage: level N [seed S]" : "usage: load PATH [seed S]";
+    long seed = 0;
+    if (words.size() != 2 && !(words.size() == 4 && words[2] == "seed" && parseCount(words[3], seed) && seed > 0))
+        return fail(lineNumber, form);
+    tp::Scene* scene = nullptr;
+    if (byNumber) {
+        long level = 0;
+        if (!parseCount(words[1], level) || level < 1 || level > 120) return fail(lineNumber, form);
+        scene = GameScene::createLevel(static_cast<int>(level), seed);
+    } else {
+        scene = GameScene::createFromFile(words[1], seed);
+    }
+    if (!scene) return fail(lineNumber, "cannot build a board from " + words[1]);
+    tp::Director* director = tp::Director::getInstance();
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+    return true;
+}
+
+// Drags from the cell's centre 40 points one way: down, one frame, the move, one frame, up.
+bool ScriptDriver::swap(const std::vector<std::string>& words, int lineNumber) {
+    static const char* const kForm = "usage: swap ROW COL left|right|up|down";
+    long row = 0, column = 0;
+    if (words.size() != 4 || !parseCount(words[1], row) || !parseCount(words[2], column) || row > 8 || column > 8)
+        return fail(lineNumber, kForm);
+    tp::Vec2 drag;
+    if (words[3] == "left") {
+        drag = tp::Vec2(-40, 0);
+    } else if (words[3] == "right") {
+        drag = tp::Vec2(40, 0);
+    } else if (words[3] == "up") {
+        drag = tp::Vec2(0, 40);
+    } else if (words[3] == "down") {
+        drag = tp::Vec2(0, -40);
+    } else {
+        return fail(lineNumber, kForm);
+    }
+    const GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene());
+    if (!board) return fail(lineNumber, "swap needs a board on screen");
+    const tp::Vec2 centre = board->getCellPosition(static_cast<int>(row), static_cast<int>(column));
+    touch("down", centre);
+    advance(1);
+    touch("move", centre + drag);
+    advance(1);
+    touch("up", centre + drag);
+    return true;
+}
+
+void ScriptDriver::idle() {
+    tp::Director* director = tp::Director::getInstance();
+    for (int frame = 0; frame < kIdleLimitFrames && !director->isEnded(); ++frame) {
+        const GridObjectArray* board = GameScene::boardOf(director->getRunningScene());
+        // A finished level never takes input again, so there is nothing to wait for.
+        if (board && (board->isStill() || board->levelFinished)) return;
+        advance(1);
+    }
 }
 
 void ScriptDriver::touch(const std::string& phase, tp::Vec2 point) {

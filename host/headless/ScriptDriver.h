@@ -16,6 +16,8 @@
 class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60;
+    // `idle` gives up after 60 s.
+    static constexpr int kIdleLimitFrames = 60 * 60;
 
     ScriptDriver(std::ostream& out, std::ostream& err);
 
@@ -32,6 +34,10 @@ private:
     bool fail(int lineNumber, const std::string& message);
 
     void touch(const std::string& phase, tp::Vec2 point);
+    bool startLevel(const std::vector<std::string>& words, int lineNumber);
+    bool swap(const std::vector<std::string>& words, int lineNumber);
+    // Advances until the board is still and takes input (or the level is over), 60 s at most.
+    void idle();
     void printState();
     bool screenshot(const std::string& path, int lineNumber);
 

@@ -1,0 +1,140 @@
+// GridObjectArray: the calls a turn makes into special effects, ingredients,
+// gourds and hints. Each does what its rules ask when there is nothing to do
+// yet: combinations and effects fire nothing, a queue of specials empties.
+#include <algorithm>
+
+#include "Classes/board/GridObjectArray.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+
+// --- special pieces --------------------------------------------------------------
+
+bool GridObjectArray::hasCombin() { return false; }
+
+bool GridObjectArray::objectCombinCheck() {
+    isCombin = false;
+    return false;
+}
+
+void GridObjectArray::objectSpecialEffect(int, int) {}
+
+void GridObjectArray::crushSpecialObject() {
+    if (specialObjects->empty()) return;
+    // Each queued cell fires once; what it fired may queue more, which the match check fires next.
+    std::vector<GridPoint*> queued(specialObjects->points());
+    for (GridPoint* point : queued) point->retain();
+    specialObjects->clear();
+    for (GridPoint* point : queued) {
+        objectSpecialEffect(point->row, point->column);
+        point->release();
+    }
+    combo = 1;
+}
+
+void GridObjectArray::crushSquare(int, int, int, bool) {}
+
+void GridObjectArray::crushOneColor(int, GridPoint*) {}
+
+int GridObjectArray::getColorObjectCount(int color) const {
+    int count = 0;
+    for (int row = minRow; row <= maxRow; ++row) {
+        for (int column = minCol; column <= maxCol; ++column) {
+            const GridObject* cell = grid[row][column];
+            if (cell->objectImage && cell->color <= kLastColoredCode && std::abs(cell->color - color) <= 10) ++count;
+        }
+    }
+    return count;
+}
+
+void GridObjectArray::objectChangeColor(int row, int column, int code, bool timePiece) {
+    GridObject* cell = cellAt(row, column);
+    if (!cell || !cell->objectImage) return;
+    cell->objectImage->removeFromParent();
+    cell->objectImage = nullptr;
+    cell->color = code;
+    cell->needFill = false;
+    cell->moved = true;
+    objectCreateImage(cell, timePiece, false);
+    cell->objectImage->setPosition(cell->tilePosition());
+}
+
+// --- ingredients and gourds ----------------------------------------------------------
+
+void GridObjectArray::oneIngredientReached(int row, int column) {
+    if (!hasHud()) return;
+    GridObject* cell = grid[row][column];
+    cell->crush();
+    if (tp::Sprite* picture = cell->objectImage) {
+        picture->runAction(tp::Sequence::create(
+            tp::Spawn::create(tp::MoveBy::create(0.2f, tp::Vec2(0, -40)), tp::ScaleTo::create(0.2f, 0)),
+            tp::RemoveSelf::create()));
+        cell->objectImage = nullptr;
+    }
+    addScore(COLOR_BOMB, 10000, cell->tilePosition());
+    for (IngredientKind& kind : ingredientKinds) {
+        if (kind.code == cell->color) ++kind.arrived;
+    }
+    playSound("sfx/nut_out1.mp3");
+}
+
+bool GridObjectArray::canAddIngredient() const {
+    int onBoard = 0;
+    for (int row = minRow; row <= maxRow; ++row) {
+        for (int column = minCol; column <= maxCol; ++column) {
+            const GridObject* cell = grid[row][column];
+            if (cell->objectImage && !cell->needFill && (cell->color == COLOR_PEACH || cell->color == COLOR_XIANDAN))
+                ++onBoard;
+        }
+    }
+    return onBoard < numIngredientsOnScreen;
+}
+
+int GridObjectArray::getCanAppearIngredientCount() const {
+    int missing = 0;
+    for (const IngredientKind& kind : ingredientKinds) missing += kind.needed - kind.created;
+    return static_cast<uint8_t>(missing);
+}
+
+int GridObjectArray::getCanUsedIngredientColor() {
+    if (getCanAppearIngredientCount() == 0) return COLOR_PEACH;
+    for (;;) {
+        for (IngredientKind& kind : ingredientKinds) {
+            if (kind.created < kind.needed && random_.next() % 10 <= 2) {
+                ++kind.created;
+                return kind.code;
+            }
+        }
+    }
+}
+
+void GridObjectArray::gourdFlyAction(tp::Sprite* picture) {
+    if (picture && hasHud()) {
+        // The flight to the HUD's counter comes with the HUD; the gourd is counted at once.
+        picture->removeFromParent();
+        ++gourdCount;
+    }
+    gourdOnBoard = std::max(0, gourdOnBoard - 1);
+}
+
+// --- hints --------------------------------------------------------------------------------
+
+void GridObjectArray::showHint() {}
+
+void GridObjectArray::stopHint() {
+    idleTime = 0;
+    if (hintIndex != 0) return;
+    for (signed char index : possibleCrush) {
+        if (index < 0) continue;
+        tp::Sprite* picture = grid[index / 9][index % 9]->objectImage;
+        if (!picture) continue;
+        picture->stopActionByTag(888);
+        picture->setScale(1.0f);
+    }
+}
+
+// --- level end ------------------------------------------------------------------------------
+
+// The finale (specials fired, leftover moves, the result dialog) comes with the
+// result dialogs; until then the board stays locked where the level ended.
+void GridObjectArray::levelFinishAct() { tp::log("GridObjectArray: level over with score %d", score); }

@@ -1,0 +1,87 @@
+// GridObjectArray: the floating score label, the combo pictures, the line
+// effect's sprite and the sounds that must not overlap (line blast, jelly).
+#include "Classes/board/BoardSprites.h"
+#include "Classes/board/GridObjectArray.h"
+#include "Classes/data/PlayData.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+const tp::Color3B kScoreColors[kColorCount] = {
+    {204, 69, 212}, {148, 229, 77}, {242, 80, 0}, {91, 200, 252}, {254, 81, 63}, {230, 216, 25},
+};
+const char* const kComboFrames[3] = {"cool.png", "awsome.png", "amazing.png"};
+
+}  // namespace
+
+void GridObjectArray::playSound(const std::string& file) const {
+    if (playData && playData->getSoundTag()) tp::AudioEngine::getInstance()->playEffect(file);
+}
+
+void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {
+    score += points;
+    if (tp::LabelAtlas* label = tp::LabelAtlas::create(std::to_string(points), "UI/labelatlas1.png", 33, 47, 47)) {
+        label->setScale(0.5f);
+        label->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
+        label->setPosition(point);
+        int index = code / 100;
+        if (index < 0 || index >= kColorCount) index = static_cast<int>(random_.next() % kColorCount);
+        label->setColor(kScoreColors[index]);
+        gridLayer->addChild(label, 99);
+        label->runAction(tp::Sequence::create(
+            tp::Spawn::create(tp::ScaleTo::create(0.2f, 0.8f), tp::MoveBy::create(0.8f, tp::Vec2(0, 40))),
+            tp::FadeOut::create(0.2f), tp::RemoveSelf::create()));
+    }
+    hudShowScore();
+}
+
+void GridObjectArray::addCombo() {
+    ++combo;
+    if (combo < 4 || combo > 6 || levelFinished) return;
+    float delay = 0;
+    if (gridLayer->getChildByTag(kComboTags[0])) delay += 0.8f;
+    if (gridLayer->getChildByTag(kComboTags[1])) delay += 0.5f;
+    tp::Sprite* praise = BoardSprites::fromFrame(kComboFrames[combo - 4]);
+    praise->setPosition(320, 610);
+    praise->setScale(0.4f);
+    praise->setVisible(false);
+    gridLayer->addChild(praise, 9999, kComboTags[combo - 4]);
+    praise->runAction(tp::Sequence::create(
+        tp::DelayTime::create(delay), tp::Show::create(),
+        tp::Spawn::create(tp::Sequence::create(tp::FadeIn::create(0.12f), tp::DelayTime::create(0.6f),
+                                               tp::FadeOut::create(0.2f)),
+                          tp::Sequence::create(tp::ScaleTo::create(0.16f, 0.83f), tp::ScaleTo::create(0.56f, 0.85f),
+                                               tp::ScaleTo::create(0.2f, 1.0f))),
+        tp::RemoveSelf::create()));
+}
+
+void GridObjectArray::playOneLineSfx(bool row, GridObject* cell) {
+    if (!cell) return;
+    tp::Sprite* line = BoardSprites::fromFrame("1line.png");
+    line->setPosition(cell->tilePosition());
+    line->setScale(0);
+    if (!row) line->setRotation(90);
+    gridLayer->addChild(line);
+    line->runAction(tp::Sequence::create(
+        tp::Spawn::create(tp::ScaleTo::create(0.3f, 2.0f, 1.0f),
+                          tp::Sequence::create(tp::FadeIn::create(0.21f), tp::FadeOut::create(0.09f))),
+        tp::RemoveSelf::create()));
+}
+
+void GridObjectArray::playOneLineSound() {
+    if (isPlayingLineSfx) return;
+    isPlayingLineSfx = true;
+    playSound("sfx/line_blast1.mp3");
+    scheduleOnce([this](float) { recoverOneLineSfx(); }, 0.8f, "recoverOneLineSfx");
+}
+
+void GridObjectArray::recoverOneLineSfx() { isPlayingLineSfx = false; }
+
+void GridObjectArray::recoverJellySfx() { isPlayingJellySfx = false; }
+
+void GridObjectArray::objectLandSound() {
+    playSound("sfx/candy_land" + std::to_string(random_.next() % 4 + 1) + ".mp3");
+}

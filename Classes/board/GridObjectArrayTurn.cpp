@@ -1,0 +1,281 @@
+// GridObjectArray: the opening (goal banner, start of play), the per-frame
+// update and the bracket around a turn (its start, its end, counting moves
+// and seconds).
+//
+// The opening in seconds after the slide-in (0.7 s):
+//   0     banner and icon come in, swoop-in sound, busy
+//   2.2   swoop-out sound
+//   2.5   play starts (3.7 s with TangSheng, who adds 1.2 s)
+#include <algorithm>
+#include <string>
+
+#include "Classes/board/BoardSprites.h"
+#include "Classes/board/GridObjectArray.h"
+#include "Classes/data/PlayData.h"
+#include "Classes/shell/Localized.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+// Fills each "%d" of a text in turn; the text comes from a string file, so it
+// is never used as a printf format.
+std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
+    std::string out;
+    auto next = numbers.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
+            out += std::to_string(*next++);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+constexpr float kHintAfter = 3.0f;   // seconds of stillness before the hint shows
+constexpr int kTimeWarningFrom = 10;  // seconds left when the warning starts
+
+}  // namespace
+
+void GridObjectArray::showHengfu() {
+    const bool chinese = std::string(localized("language")) == "chinese";
+    std::string text;
+    const char* icon = "wuping1.png";
+    switch (targetMode) {
+        case 0:
+            if (isTimeLevel()) {
+                text = chinese ? fillNumbers(localized("getScoreinTime"), {getLeftTime(), targetScore})
+                               : fillNumbers(localized("getScoreinTime"), {targetScore, getLeftTime()});
+            } else {
+                text = chinese ? fillNumbers(localized("getScoreinStep"), {getLeftMove(), targetScore})
+                               : fillNumbers(localized("getScoreinStep"), {targetScore, getLeftMove()});
+            }
+            break;
+        case 1:
+            text = localized("clearAllJelly");
+            icon = "wuping.png";
+            break;
+        case 2:
+            text = localized("saveFruit");
+            icon = "wuping2.png";
+            break;
+        case 3:
+            text = fillNumbers(localized("collectFruit"), {getNeedGourd()});
+            icon = "wuping3.png";
+            break;
+        default:
+            break;
+    }
+    tp::Director* director = tp::Director::getInstance();
+    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
+    const tp::Size size = banner->getContentSize();
+    const tp::Vec2 start(320, top + 0.6f * size.height);
+    banner->setPosition(start);
+    addChild(banner, 99, kGoalBannerTag);
+    if (tp::LabelTTF* label = tp::LabelTTF::create(text, "Arial", 32, tp::Size(260, 130), tp::TextHAlignment::Center,
+                                                   tp::TextVAlignment::Center)) {
+        label->setColor(tp::Color3B(152, 62, 68));
+        label->setPosition(340, size.height / 2);
+        banner->addChild(label);
+    }
+    tp::Sprite* picture = BoardSprites::fromFrame(icon);
+    picture->setVisible(false);
+    picture->setPosition(-150, size.height / 2);
+    picture->setRotation(5);
+    banner->addChild(picture);
+    picture->runAction(tp::Sequence::create(
+        tp::DelayTime::create(0.4f), tp::Show::create(),
+        tp::EaseOut::create(tp::MoveTo::create(0.3f, tp::Vec2(120, size.height / 2)), 2.0f),
+        tp::DelayTime::create(1.0f), tp::EaseIn::create(tp::MoveTo::create(0.3f, tp::Vec2(-150, size.height / 2)), 2.0f),
+        tp::RemoveSelf::create()));
+    picture->runAction(
+        tp::RepeatForever::create(tp::Sequence::create(tp::RotateBy::create(0.3f, -10), tp::RotateBy::create(0.3f, 10))));
+    banner->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.3f, tp::Vec2(320, 568)), 2.0f),
+                                           tp::DelayTime::create(1.9f), tp::MoveTo::create(0.3f, start),
+                                           tp::RemoveSelf::create()));
+    playSound("sfx/info_swoop_in1.mp3");
+    scheduleOnce([this](float) { playSound("sfx/info_swoop_out1.mp3"); }, 2.2f, "hengfuOut");
+    scheduleOnce([this](float) { gameStart(); }, 2.5f, "gameStart");
+    actionRunning = true;
+}
+
+void GridObjectArray::gameStart() {
+    if (tangShengStep() > 0) {
+        scheduleOnce([this](float) { excuteStart(); }, 1.2f, "excuteStart");
+    } else {
+        excuteStart();
+    }
+}
+
+void GridObjectArray::excuteStart() {
+    scheduleUpdate();
+    crushRunning = false;
+    actionRunning = false;
+    changedPending = false;
+    isCombin = false;
+    timeWarningSound = 0;
+    hudSetTouch(true);
+    setTouchEnabled(true);
+    if (initEmptyGrid()) {
+        objectFill();
+        startAction(1.08f);
+    }
+    if (isTimeLevel()) schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+}
+
+void GridObjectArray::update(float dt) {
+    if (!crushRunning) {
+        idleTime += dt;
+        if (idleTime >= kHintAfter) {
+            showHint();
+            idleTime = 0;
+        }
+        if (timeLimit_ > 0) levelFinishCheck();
+    }
+    if (levelFinished || targetMode != 0 || timeLimit_ <= 0) return;
+    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
+    // The warning goes through the audio engine directly: it must sound even with effects off.
+    if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0) {
+        timeWarningSound = static_cast<int>(audio->playEffect("sfx/time_warning.mp3", true));
+    } else if (getLeftTime() > kTimeWarningFrom && timeWarningSound != 0) {
+        audio->stopEffect(static_cast<unsigned>(timeWarningSound));
+        timeWarningSound = 0;
+    }
+}
+
+void GridObjectArray::turnBegin() {
+    chocolateHit = false;
+    turnBeginWithoutChocklate();
+}
+
+void GridObjectArray::turnBeginWithoutChocklate() {
+    if (combo < 1) combo = 1;
+    crushRunning = true;
+    timeBonus4Done = false;
+    timeBonus5Done = false;
+    licoriceSpawned = -1;
+    if (random_.next() % 100 <= 29) licoriceSpawned = 0;
+    pepperSpawned = 0;
+    stopHint();
+    if (isMoveLevel()) useOneMove();
+}
+
+void GridObjectArray::turnEnd(GridPointArray* chocolates) {
+    (void)chocolates;  // the chocolate of the board grows from these cells
+    timeBonus4Done = false;
+    timeBonus5Done = false;
+    crushRunning = false;
+    idleTime = 0;
+    combo = 0;
+    licoriceSpawned = -1;
+    pepperSpawned = 0;
+    if (isMoveLevel()) levelFinishCheck();
+}
+
+int GridObjectArray::getCountdownNumber(int row, int column) const {
+    const GridObject* cell = cellAt(row, column);
+    if (!cell || !cell->isCountdownPiece()) return -1;
+    tp::Node* clock = cell->objectImage->getChildByTag(kClockTag);
+    auto* label = clock ? dynamic_cast<tp::LabelTTF*>(clock->getChildByTag(kClockTag)) : nullptr;
+    return label ? std::atoi(label->getString().c_str()) : -1;
+}
+
+void GridObjectArray::useOneMove() {
+    setLeftMove(static_cast<short>(std::max(0, getLeftMove() - 1)));
+    hudShowCounter(getLeftMove(), false);
+    if (pepperTurns <= 0) return;
+    for (int row = minRow; row <= maxRow; ++row) {
+        for (int column = minCol; column <= maxCol; ++column) {
+            const int number = getCountdownNumber(row, column);
+            if (number < 0) continue;
+            tp::Node* clock = grid[row][column]->objectImage->getChildByTag(kClockTag);
+            static_cast<tp::LabelTTF*>(clock->getChildByTag(kClockTag))->setString(std::to_string(number - 1));
+        }
+    }
+}
+
+void GridObjectArray::useOneSecond() {
+    setLeftTime(static_cast<short>(std::max(0, getLeftTime() - 1)));
+    hudShowCounter(getLeftTime(), true);
+}
+
+void GridObjectArray::addStep(signed char moves) {
+    setLeftMove(static_cast<short>(getLeftMove() + moves));
+    hudShowCounter(getLeftMove(), false);
+}
+
+void GridObjectArray::addTime(float seconds) {
+    if (levelFinished) return;
+    setLeftTime(static_cast<short>(getLeftTime() + static_cast<int>(seconds)));
+    hudShowCounter(getLeftTime(), true);
+}
+
+void GridObjectArray::levelFinishCheck() {
+    bool over = false;
+    switch (targetMode) {
+        case 0:
+            if (timeLimit_ >= 1) {
+                over = getLeftTime() <= 0;
+            } else if (moveLimit_ >= 1) {
+                over = getLeftMove() < 1;
+            }
+            break;
+        case 1: over = getLeftMove() < 1 || jellyLeft < 1; break;
+        case 2: {
+            bool allArrived = true;
+            for (const IngredientKind& kind : ingredientKinds) allArrived = allArrived && kind.arrived >= kind.needed;
+            over = getLeftMove() < 1 || allArrived;
+            break;
+        }
+        case 3: over = getLeftMove() < 1 || gourdCount >= getNeedGourd(); break;
+        default: break;
+    }
+    if (pepperTurns > 0) {
+        for (int row = minRow; row <= maxRow; ++row) {
+            for (int column = minCol; column <= maxCol; ++column) {
+                const int number = getCountdownNumber(row, column);
+                if (number >= 0 && number < 1) {
+                    pepperExpired = true;
+                    over = true;
+                }
+            }
+        }
+    }
+    if (!over) return;
+    if (timeWarningSound != 0) {
+        tp::AudioEngine::getInstance()->stopEffect(static_cast<unsigned>(timeWarningSound));
+        timeWarningSound = 0;
+    }
+    levelFinished = true;
+    setTouchEnabled(false);
+    hudSetTouch(false);
+    unscheduleUpdate();
+    unscheduleAllCallbacks();
+    swapFrom = kNoCell;
+    swapTo = kNoCell;
+    levelFinishAct();
+}
+
+bool GridObjectArray::isStill() const {
+    if (crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
+    for (const char* pending : {"dropingStop", "crushFill", "checkCrush", "resetAllGrid", "stopAction", "gameStart",
+                                "excuteStart", "reorderImageOrder"}) {
+        if (isScheduled(pending)) return false;
+    }
+    for (int row = minRow; row <= maxRow; ++row) {
+        for (int column = minCol; column <= maxCol; ++column) {
+            const GridObject* cell = grid[row][column];
+            if (cell->fakeImage) return false;
+            if (!cell->objectImage || !cell->gridImage) continue;
+            const tp::Vec2 at = cell->objectImage->getPosition() - cell->gridImage->getPosition();
+            if (std::fabs(at.x) > 0.5f || std::fabs(at.y) > 0.5f) return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#include "Classes/game/GameScene.h"
+
+#include "Classes/board/GridObjectArray.h"
+#include "Classes/data/PlayData.h"
+#include "engine/base/Log.h"
+#include "engine/resources/TmxMap.h"
+#include "engine/scene/Scene.h"
+
+tp::Scene* GameScene::createLevel(int level, long seed) {
+    PlayData::data()->level = static_cast<uint16_t>(level);
+    return createFromFile("level/" + std::to_string(level) + ".tmx", seed);
+}
+
+tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
+    tp::TmxMap* map = tp::TmxMap::create(path);
+    if (!map) {
+        tp::logError("GameScene: the level %s could not be read", path.c_str());
+        return nullptr;
+    }
+    return createFromMap(map, seed);
+}
+
+tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) {
+    if (!map) return nullptr;
+    GridObjectArray* board = GridObjectArray::createWithPlayData(data ? data : PlayData::data());
+    if (!board) return nullptr;
+    board->setSeedOverride(seed);
+    board->initWithtmx(map);
+    tp::Scene* scene = tp::Scene::create();
+    scene->addChild(board, kBoardDepth, kBoardTag);
+    // The HUD joins here once it is built; the board then runs without one to tell.
+    board->initUI(nullptr);
+    return scene;
+}
+
+GridObjectArray* GameScene::boardOf(const tp::Scene* scene) {
+    return scene ? dynamic_cast<GridObjectArray*>(scene->getChildByTag(kBoardTag)) : nullptr;
+}
