@@ -6,6 +6,7 @@
 #include "Classes/shell/KeybackLayer.h"
 #include "HudFixture.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelBMFontWidget.h"
 #include "engine/ui/LayoutReader.h"
@@ -30,6 +31,47 @@ tp::Vec2 layoutPosition(const char* file, const char* name) {
 }
 
 }  // namespace
+
+// --- the layout files ---------------------------------------------------------------
+
+TEST_F(HudFixture, BothLayoutsLoadCleanlyWithEveryWidgetOfItsKind) {
+    enum Kind { ButtonKind, LabelKind, BarKind, ImageKind };
+    const struct {
+        const char* name;
+        Kind kind;
+    } widgets[] = {
+        {"Button_back", ButtonKind},         {"target", LabelKind},
+        {"score", LabelKind},                {"LoadingBar_score", BarKind},
+        {"star1", ImageKind},                {"star2", ImageKind},
+        {"star3", ImageKind},                {"leftStep", LabelKind},
+        {"leftStepCount", LabelKind},        {"ImageView_peach", ImageKind},
+        {"LabelBMFont_peachCount", LabelKind}, {"ImageView_xiandan", ImageKind},
+        {"LabelBMFont_xiandanCount", LabelKind}, {"ImageView_hamber", ImageKind},
+        {"LabelBMFont_hamberCount", LabelKind}, {"ImageView_add5", ImageKind},
+        {"LabelBMFont_add5Count", LabelKind},
+    };
+    for (const char* file : {GameLayer::kLayoutScore, GameLayer::kLayoutCollect}) {
+        SCOPED_TRACE(file);
+        errors.clear();
+        tp::Widget* root = tp::LayoutReader::widgetFromFile(file);
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_FLOAT_EQ(root->getContentSize().height, 960);
+        for (const auto& w : widgets) {
+            tp::Widget* found = tp::UIHelper::seekWidgetByName(root, w.name);
+            ASSERT_NE(found, nullptr) << w.name;
+            const bool rightKind = (w.kind == ButtonKind && dynamic_cast<tp::Button*>(found)) ||
+                                   (w.kind == LabelKind && dynamic_cast<tp::LabelBMFontWidget*>(found)) ||
+                                   (w.kind == BarKind && dynamic_cast<tp::LoadingBar*>(found)) ||
+                                   (w.kind == ImageKind && dynamic_cast<tp::ImageView*>(found));
+            EXPECT_TRUE(rightKind) << w.name;
+        }
+        const bool collecting = std::string(file) == GameLayer::kLayoutCollect;
+        EXPECT_EQ(dynamic_cast<tp::LabelBMFontWidget*>(tp::UIHelper::seekWidgetByName(root, "LabelBMFont_20")) !=
+                      nullptr,
+                  collecting);
+    }
+}
 
 // --- layout and counters by target mode -----------------------------------------
 
