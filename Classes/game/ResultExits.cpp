@@ -1,0 +1,74 @@
+#include "Classes/game/ResultExits.h"
+
+#include <cstdlib>  // arc4random
+#include <string>
+
+#include "Classes/data/PlayData.h"
+#include "Classes/frontend/KTUILayer.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/web/KTHelper.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
+#include "engine/resources/TmxMap.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+ResultExits::GameSceneBuilder gameSceneBuilder = nullptr;
+ResultExits::MapSceneBuilder mapSceneBuilder = nullptr;
+ResultExits::AdDraw adDraw = nullptr;
+}  // namespace
+
+void ResultExits::setGameSceneBuilder(GameSceneBuilder builder) { gameSceneBuilder = builder; }
+void ResultExits::setMapSceneBuilder(MapSceneBuilder builder) { mapSceneBuilder = builder; }
+void ResultExits::setAdDraw(AdDraw draw) { adDraw = draw; }
+
+tp::Scene* ResultExits::defaultGameScene(int level, PlayData* data) {
+    const std::string path = "level/" + std::to_string(level) + ".tmx";
+    tp::TmxMap* map = tp::TmxMap::create(path);
+    if (!map) {
+        tp::logError("replay: the level %s could not be read", path.c_str());
+        return nullptr;
+    }
+    return GameScene::createFromMap(map, 0, data);
+}
+
+tp::Scene* ResultExits::defaultMapScene(bool) {
+    // Until the world map is in, leaving a result goes back to the start screen.
+    tp::Scene* scene = tp::Scene::create();
+    KTUILayer* start = KTUILayer::create(UI_START);
+    if (!scene || !start) return nullptr;
+    scene->addChild(start);
+    return scene;
+}
+
+uint32_t ResultExits::defaultAdDraw() { return arc4random(); }
+
+bool ResultExits::replayLevel(PlayData* data) {
+    if (!data) {
+        tp::logError("replay: no player data");
+        return false;
+    }
+    tp::Scene* scene = (gameSceneBuilder ? gameSceneBuilder : defaultGameScene)(data->level, data);
+    if (!scene) return false;
+    tp::Scene* fade = tp::TransitionCrossFade::create(kReplayFadeSeconds, scene);
+    tp::Director::getInstance()->replaceScene(fade ? fade : scene);
+    return true;
+}
+
+bool ResultExits::showWorldMap(bool walkToNext) {
+    tp::Scene* scene = (mapSceneBuilder ? mapSceneBuilder : defaultMapScene)(walkToNext);
+    if (!scene) {
+        tp::logError("result: the world map could not be built");
+        return false;
+    }
+    tp::Director::getInstance()->replaceScene(scene);
+    return true;
+}
+
+bool ResultExits::maybeShowInterstitial(int percent) {
+    const uint32_t r = (adDraw ? adDraw : defaultAdDraw)();
+    if (static_cast<int>(r % 100) >= percent) return false;
+    KTHelper::showAdinterstitial();
+    return true;
+}
