@@ -111,8 +111,7 @@ void GameLayer::loadLayout() {
 
 void GameLayer::findWidgets() {
     using tp::UIHelper;
-    backButton_ = UIHelper::seekWidgetByName(root_, "Button_back");
-    if (!backButton_) UIHelper::seek<tp::Widget>(root_, "Button_back");  // logs the missing button
+    backButton_ = UIHelper::seek<tp::Widget>(root_, "Button_back");
     target_ = UIHelper::seek<tp::LabelBMFontWidget>(root_, "target");
     score_ = UIHelper::seek<tp::LabelBMFontWidget>(root_, "score");
     scoreBar_ = UIHelper::seek<tp::LoadingBar>(root_, "LoadingBar_score");
