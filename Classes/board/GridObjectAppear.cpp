@@ -80,7 +80,9 @@ void GridObject::startAppear(int order, KTWayPoints* path, GridObjectArray* owne
         const float d1 = d0 + owner->waveDelay(path->getPointAt(0)->column());
         if (d1 > 0) steps.push_back(tp::DelayTime::create(d1));
         steps.push_back(KTDropAppear::create(true, w));
-        total = d1 + 0.12f;
+        // The slide's own length: a fixed 0.12 s would end the pass while a lone new
+        // piece (0.39 s from rest) is still half in view, and the next check freezes it there.
+        total = d1 + f1;
         hideClockUntil(picture, total);
     }
     steps.push_back(KTDropMoveTo::create(0.2f, -100, home, home));

@@ -54,6 +54,8 @@ bool GridObjectArray::initWithPlayData(PlayData* data) {
     }
     specialObjects = new GridPointArray;
     playData = data;
+    // The clear of the jelly-sound throttle is a timer of the board before; it went with that board.
+    isPlayingJellySfx = false;
     return true;
 }
 
