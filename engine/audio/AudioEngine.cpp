@@ -118,10 +118,12 @@ bool AudioEngine::fileExists(const std::string& path, const std::string& full) {
     return false;
 }
 
-Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
+template <typename Sound, typename Decode>
+Sound* AudioEngine::loadCached(std::map<std::string, Sound*>& cache, const std::string& path, bool* missing,
+                               const char* kind, Decode decode) {
     *missing = false;
-    auto cached = effects_.find(path);
-    if (cached != effects_.end()) return cached->second;
+    auto cached = cache.find(path);
+    if (cached != cache.end()) return cached->second;
     if (unreadable_.count(path)) {
         *missing = true;
         return nullptr;
@@ -132,40 +134,23 @@ Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
         return nullptr;
     }
     if (isSilent()) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
-    if (!chunk) {
-        reportOnce(path, "cannot read sound file \"" + path + "\": " + Mix_GetError());
+    Sound* sound = decode(full.c_str());
+    if (!sound) {
+        reportOnce(path, std::string("cannot read ") + kind + " file \"" + path + "\": " + Mix_GetError());
         unreadable_.insert(path);
         *missing = true;
         return nullptr;
     }
-    effects_[path] = chunk;
-    return chunk;
+    cache[path] = sound;
+    return sound;
+}
+
+Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
+    return loadCached(effects_, path, missing, "sound", [](const char* file) { return Mix_LoadWAV(file); });
 }
 
 Mix_Music* AudioEngine::loadMusic(const std::string& path, bool* missing) {
-    *missing = false;
-    auto cached = musics_.find(path);
-    if (cached != musics_.end()) return cached->second;
-    if (unreadable_.count(path)) {
-        *missing = true;
-        return nullptr;
-    }
-    const std::string full = fullPath(path);
-    if (!fileExists(path, full)) {
-        *missing = true;
-        return nullptr;
-    }
-    if (isSilent()) return nullptr;
-    Mix_Music* music = Mix_LoadMUS(full.c_str());
-    if (!music) {
-        reportOnce(path, "cannot read music file \"" + path + "\": " + Mix_GetError());
-        unreadable_.insert(path);
-        *missing = true;
-        return nullptr;
-    }
-    musics_[path] = music;
-    return music;
+    return loadCached(musics_, path, missing, "music", [](const char* file) { return Mix_LoadMUS(file); });
 }
 
 void AudioEngine::record(AudioRecord::Kind kind, const std::string& path, bool loop, unsigned id, bool missing) {

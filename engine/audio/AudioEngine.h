@@ -83,6 +83,10 @@ private:
     // Null when the file is missing, unreadable or the engine is silent; *missing tells which.
     Mix_Chunk* loadEffect(const std::string& path, bool* missing);
     Mix_Music* loadMusic(const std::string& path, bool* missing);
+    // The cache lookup, file checks and error reports both loads share.
+    template <typename Sound, typename Decode>
+    Sound* loadCached(std::map<std::string, Sound*>& cache, const std::string& path, bool* missing,
+                      const char* kind, Decode decode);
     bool fileExists(const std::string& path, const std::string& full);
     void reportOnce(const std::string& path, const std::string& message);
     void record(AudioRecord::Kind kind, const std::string& path = {}, bool loop = false, unsigned id = 0,
