@@ -7,11 +7,11 @@
 #include "Classes/shell/KeybackLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
-#include "engine/input/TargetedTouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "support/ClaimingDelegate.h"
 
 using namespace tp;
 
@@ -45,19 +45,6 @@ protected:
     KTUILayer* layer = nullptr;
 };
 
-// Claims every touch it is offered, like a dialog's curtain.
-class Claimer : public TargetedTouchDelegate {
-public:
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    void onTouchMoved(Touch*) override {}
-    void onTouchEnded(Touch*) override {}
-    void onTouchCancelled(Touch*) override {}
-    int began = 0;
-};
-
 }  // namespace
 
 TEST_F(StartScreenTest, PictureBehindAndPromptInFrontAtTheCentre) {
@@ -86,7 +73,7 @@ TEST_F(StartScreenTest, PromptBlinksWithAFourSecondPeriod) {
 }
 
 TEST_F(StartScreenTest, TouchesReachItFirstAndStillReachClaimersBelow) {
-    Claimer dialog;
+    ClaimingDelegate dialog;
     // A dialog at a normal priority still gets the touch: the start screen never swallows.
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&dialog, -999, true);
     touchAt(Vec2(320, 300));

@@ -6,28 +6,15 @@
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/NoticeLayer.h"
 #include "engine/director/Director.h"
-#include "engine/input/TargetedTouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIHelper.h"
+#include "support/ClaimingDelegate.h"
 
 using namespace tp;
 
 namespace {
-
-// Stands for the screen below a dialog: claims every touch that reaches it.
-class Below : public TargetedTouchDelegate {
-public:
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    void onTouchMoved(Touch*) override {}
-    void onTouchEnded(Touch*) override {}
-    void onTouchCancelled(Touch*) override {}
-    int began = 0;
-};
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -58,7 +45,7 @@ protected:
         return w->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
     }
     Scene* scene = nullptr;
-    Below below;
+    ClaimingDelegate below;
 };
 
 int movedInCalls = 0;
