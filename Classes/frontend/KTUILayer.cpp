@@ -5,12 +5,15 @@
 #include <cstdio>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/map/PathLayer.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "engine/actions/Fade.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 
@@ -71,8 +74,8 @@ bool KTUILayer::onTouchBegan(tp::Touch* touch) {
 void KTUILayer::startTapped() {
     if (KeybackLayer::isShowing()) return;
     if (PlayData::data()->getSoundTag()) tp::AudioEngine::getInstance()->playEffect("sfx/button_down.mp3");
-    // The world map is the next screen; until it exists the tap only says so.
-    tp::log("start screen tapped: the world map is not built yet");
+    constexpr float kToMapFade = 0.2f;  // seconds
+    tp::Director::getInstance()->replaceScene(tp::TransitionCrossFade::create(kToMapFade, PathLayer::createScene()));
 }
 
 void KTUILayer::keyBackClicked() { KeybackLayer::create(); }

@@ -1,0 +1,336 @@
+// PathLayer: building the map (background, scroll view, sound switch, road
+// pictures), the level buttons from the layout file, the dialog, the marker
+// walk, and the touches of the sound switch.
+#include "Classes/map/PathLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/data/PlayData.h"
+#include "Classes/map/LevelDetailLayer.h"
+#include "Classes/map/LevelMenu.h"
+#include "Classes/map/LevelMenuItem.h"
+#include "Classes/shell/KeybackLayer.h"
+#include "Classes/shell/Localized.h"
+#include "Classes/web/KTHelper.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/Move.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/resources/TmxMap.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ScrollView.h"
+
+namespace {
+
+constexpr float kScreenMiddle = 568;  // half the 1136-point design height
+constexpr float kScreenHeight = 1136;
+constexpr const char* kSoundOn = "textures/music.png";
+constexpr const char* kSoundOff = "textures/musicoff.png";
+
+void playEffect(const PlayData* data, const char* name) {
+    if (data->getSoundTag()) tp::AudioEngine::getInstance()->playEffect(name);
+}
+
+}  // namespace
+
+tp::Vec2 PathLayer::starOffset(int stars, int k) {
+    // Two stars sit side by side under the button; one or three centre on it.
+    const float b = stars == 2 ? 50 : 36;
+    static const float spread[] = {0, -30, 30};
+    return tp::Vec2(b + spread[k < 0 || k > 2 ? 0 : k], -20);
+}
+
+// --- building the map ---------------------------------------------------------------
+
+PathLayer* PathLayer::create() { return createWithPlayData(PlayData::data()); }
+
+PathLayer* PathLayer::createWithPlayData(PlayData* data) {
+    auto* layer = new PathLayer;
+    return tp::createWith(layer, layer->initWithPlayData(data));
+}
+
+tp::Scene* PathLayer::createScene() {
+    tp::Scene* scene = tp::Scene::create();
+    if (PathLayer* map = create()) scene->addChild(map);
+    return scene;
+}
+
+PathLayer::~PathLayer() {
+    if (selectedMap_) selectedMap_->release();
+}
+
+bool PathLayer::initWithPlayData(PlayData* data) {
+    if (!Layer::init() || !data) return false;
+    data_ = data;
+    if (data_->getMusicTag()) tp::AudioEngine::getInstance()->playBackgroundMusic(kMusic, true);
+    addBackground();
+    addScrollView();
+    addSoundSwitch();
+    addPathImages();
+    initTmxData(kLayoutFile);
+    setTouchMode(tp::TouchMode::OneByOne);
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    return true;
+}
+
+float PathLayer::visibleTop() const {
+    const tp::Director* director = tp::Director::getInstance();
+    return director->getVisibleOrigin().y + director->getVisibleSize().height;
+}
+
+void PathLayer::addBackground() {
+    tp::LayerColor* background = tp::LayerColor::create(tp::Color4B(240, 236, 225, 255));
+    if (!background) return;
+    addChild(background, kBackgroundZ);
+    // Shown only when the map is pulled past its top.
+    if (tp::LabelTTF* caption = tp::LabelTTF::create(localized("moreLevel"), "Arial", 36)) {
+        caption->setColor(tp::Color3B(166, 166, 166));
+        caption->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
+        caption->setPosition(320, visibleTop() - 40);
+        background->addChild(caption);
+    }
+}
+
+void PathLayer::addScrollView() {
+    scrollView_ = tp::ScrollView::create(tp::Size(kViewWidth, kViewHeight));
+    scrollView_->setDelegate(this);
+    scrollView_->setDirection(tp::ScrollDirection::Vertical);
+    scrollView_->setPosition(0, kViewY);
+    addChild(scrollView_, kScrollViewZ);
+}
+
+void PathLayer::addSoundSwitch() {
+    soundSwitch_ = tp::Sprite::create(data_->getSoundTag() ? kSoundOn : kSoundOff);
+    if (!soundSwitch_) return;
+    const tp::Size size = soundSwitch_->getContentSize();
+    soundSwitch_->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
+    soundSwitch_->setPosition(635 - size.width * 0.5f, visibleTop() - 5 - size.height * 0.5f);
+    addChild(soundSwitch_, kSoundSwitchZ);
+}
+
+void PathLayer::addPathImages() {
+    // path_10 is the bottom of the road, path_01 its top. The pictures are
+    // drawn edge to edge, so each one's lower-left corner goes where the one
+    // below ends; nearest sampling keeps the seams from blurring.
+    pathHeight_ = 0;
+    for (int n = kPathImageCount; n >= 1; --n) {
+        char file[48];
+        std::snprintf(file, sizeof file, "textures/path/path_%02d.png", n);
+        tp::Sprite* image = tp::Sprite::create(file);
+        if (!image) {
+            tp::logError("PathLayer: the map picture %s is missing", file);
+            continue;
+        }
+        image->getTexture()->setAliased(true);
+        const tp::Size size = image->getContentSize();
+        image->setPosition(size.width * 0.5f, pathHeight_ + size.height * 0.5f);
+        scrollView_->addChild(image);
+        pathHeight_ += size.height;
+    }
+    scrollView_->setContainerSize(tp::Size(kViewWidth, pathHeight_));
+}
+
+// --- level buttons -------------------------------------------------------------------
+
+void PathLayer::initTmxData(const char* file) {
+    menu_ = LevelMenu::create();
+    menu_->setPosition(0, 0);
+    tp::TmxMap* map = tp::TmxMap::create(file ? file : "");
+    const tp::TmxObjectGroup* group = map ? map->getObjectGroup("factor") : nullptr;
+    if (map && !group) tp::logError("PathLayer: %s has no \"factor\" object group", file);
+    if (group) {
+        // The reader keeps Tiled's y-down top-left corners; buttons sit by their lower-left corner, y up.
+        const float mapHeight = static_cast<float>(map->getHeight() * map->getTileHeight());
+        for (const tp::TmxObject& object : group->objects) {
+            const int level = std::atoi(object.name.c_str());
+            addLevelButton(level, tp::Vec2(object.x, mapHeight - object.y - object.height));
+        }
+    }
+    scrollView_->addChild(menu_, kMenuZ);
+}
+
+void PathLayer::addLevelButton(int level, tp::Vec2 corner) {
+    LevelMenuItem* button = LevelMenuItem::create("level/level.png", "level/level1.png",
+                                                  [this](LevelMenuItem* sender) { onBtnDown(sender); });
+    if (!button) {
+        tp::logError("PathLayer: the level button picture is missing");
+        return;
+    }
+    button->setPosition(corner);
+    button->setTag(level);
+    menu_->addChild(button);
+
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", level);
+    if (tp::LabelAtlas* label = tp::LabelAtlas::create(number, "UI/labelatlas1.png", 33, 47, '/')) {
+        const tp::Size size = button->getContentSize();
+        label->setAnchorPoint(tp::Vec2(0.5f, 0));
+        label->setScale(0.8f);
+        label->setPosition(size.width * 0.5f, size.height * 0.5f);
+        button->addChild(label, kNumberLabelZ, kNumberLabelTag);
+    }
+
+    const int markerLevel = data_->moveToLevel != 0 ? data_->moveToLevel - 1 : data_->getLastPlayLevel();
+    if (level == markerLevel) placeMarker(corner);
+    addStars(level, corner);
+
+    // The level the marker is about to walk to appears when it gets there.
+    const bool walkTarget = data_->moveToLevel > 1 && data_->moveToLevel == level;
+    const bool open = !walkTarget && data_->isLevelUnlock(level);
+    button->setVisible(open);
+    button->setEnabled(open);
+}
+
+void PathLayer::addStars(int level, tp::Vec2 corner) {
+    const int stars = std::clamp(data_->getLevelStarCount(level), 0, 3);
+    for (int k = 0; k < stars; ++k) {
+        if (tp::Sprite* star = tp::Sprite::createWithSpriteFrameName("star_small.png")) {
+            star->setPosition(corner + starOffset(stars, k));
+            scrollView_->addChild(star, kStarZ);
+        }
+    }
+}
+
+void PathLayer::placeMarker(tp::Vec2 corner) {
+    if (head_) scrollView_->getContainer()->removeChild(head_);
+    if (halo_) scrollView_->getContainer()->removeChild(halo_);
+    head_ = halo_ = nullptr;
+    head_ = tp::Sprite::createWithSpriteFrameName("head.png");
+    if (head_) {
+        head_->setAnchorPoint(tp::Vec2(0.385f, 0));
+        head_->setPosition(corner + headOffset());
+        scrollView_->addChild(head_, kHeadZ, kHeadTag);
+    }
+    halo_ = tp::Sprite::createWithSpriteFrameName("guangquan/00000.png");
+    if (halo_) {
+        // Hung by its lower-left corner, the ring lies round the button's foot.
+        halo_->setAnchorPoint(tp::Vec2(0, 0));
+        halo_->setPosition(corner + haloOffset());
+        scrollView_->addChild(halo_, kHaloZ, kHaloTag);
+        if (tp::Animate* glow = KTHelper::getAnimate("guangquan/%05d.png", 0, 5, 0.8f, false))
+            halo_->runAction(tp::RepeatForever::create(glow));
+    }
+    if (!head_) tp::logError("PathLayer: the sprite frame head.png is not loaded");
+    scrollToButton(corner.y);
+}
+
+void PathLayer::scrollToButton(float buttonY) {
+    // The button's row goes to the middle of the screen, within the road's ends.
+    float offset = kScreenMiddle - buttonY;
+    if (offset > 0) offset = 0;
+    offset = std::max(offset, kScreenHeight - pathHeight_);
+    scrollView_->setContentOffset(tp::Vec2(0, offset));
+}
+
+LevelMenuItem* PathLayer::getLevelButton(int level) const {
+    return menu_ ? dynamic_cast<LevelMenuItem*>(menu_->getChildByTag(level)) : nullptr;
+}
+
+// --- choosing a level ------------------------------------------------------------------
+
+void PathLayer::selectLevel(int level) {
+    char file[32];
+    std::snprintf(file, sizeof file, "level/%d.tmx", level);
+    tp::TmxMap* map = tp::TmxMap::create(file);
+    if (!map) tp::logError("PathLayer: level %d has no readable file %s", level, file);
+    selectLevel(level, map);
+}
+
+void PathLayer::selectLevel(int level, tp::TmxMap* map) {
+    selectedLevel_ = level;
+    tp::assignRetained(selectedMap_, map);
+}
+
+void PathLayer::onBtnDown(tp::Node* sender) {
+    playEffect(data_, "sfx/button_down.mp3");
+    selectLevel(sender ? sender->getTag() : selectedLevel_);
+    if (LevelDetailLayer* detail = LevelDetailLayer::create()) addChild(detail, kDetailZ);
+}
+
+void PathLayer::showReadyStartLayer() { onBtnDown(nullptr); }
+
+int PathLayer::getTargetScore() {
+    TP_ASSERT(selectedMap_ != nullptr);
+    return selectedMap_ ? selectedMap_->getIntProperty("scoreTarget1") : 0;
+}
+
+void PathLayer::levelUnlockSfx() { playEffect(data_, "sfx/level_unlocked1.mp3"); }
+
+void PathLayer::playerImageMovetoNext() {
+    const int current = data_->level, target = data_->moveToLevel;
+    if (current >= kLastLevel) return;
+    if (target == 0) {
+        selectedLevel_ = current + 1;
+        showReadyStartLayer();
+        return;
+    }
+    selectedLevel_ = target;
+    LevelMenuItem* button = getLevelButton(target);
+    if (!head_ || !button) {
+        data_->moveToLevel = 0;
+        return;
+    }
+    button->setEnabled(true);
+    button->setVisible(true);
+    const tp::Vec2 corner = button->getPosition();
+    if (halo_) {
+        halo_->runAction(tp::Sequence::create(tp::DelayTime::create(kHaloDelay),
+                                              tp::Place::create(corner + haloOffset())));
+    }
+    head_->runAction(tp::Sequence::create(tp::MoveTo::create(kWalkSeconds, corner + headOffset()),
+                                          tp::CallFunc::create([this] { levelUnlockSfx(); }),
+                                          tp::DelayTime::create(kDialogAfterWalk),
+                                          tp::CallFunc::create([this] { showReadyStartLayer(); })));
+    playEffect(data_, "sfx/footsteps1.mp3");
+    data_->moveToLevel = 0;
+}
+
+// --- the sound switch and the back key ---------------------------------------------------
+
+bool PathLayer::onSoundSwitch(tp::Vec2 point) const {
+    return soundSwitch_ && soundSwitch_->getBoundingBox().containsPoint(convertToNodeSpace(point));
+}
+
+bool PathLayer::onTouchBegan(tp::Touch* touch) { return onSoundSwitch(touch->getLocation()); }
+
+void PathLayer::onTouchMoved(tp::Touch* touch) {
+    if (onSoundSwitch(touch->getLocation())) soundSwitch_->setPosition(convertToNodeSpace(touch->getLocation()));
+}
+
+void PathLayer::onTouchEnded(tp::Touch* touch) {
+    if (!onSoundSwitch(touch->getLocation())) return;
+    data_->setSoundTag(!data_->getSoundTag());
+    showSoundState();
+}
+
+void PathLayer::showSoundState() {
+    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
+    const bool on = data_->getSoundTag();
+    if (tp::Texture* picture = tp::TextureCache::getInstance()->addImage(on ? kSoundOn : kSoundOff))
+        soundSwitch_->setTexture(picture);
+    if (!on) {
+        audio->pauseBackgroundMusic();
+        return;
+    }
+    audio->playEffect("sfx/button_release.mp3");
+    if (data_->getMusicTag()) audio->playBackgroundMusic(kMusic, true);
+}
+
+void PathLayer::keyBackClicked() { KeybackLayer::create(); }

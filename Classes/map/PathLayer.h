@@ -1,0 +1,125 @@
+// PathLayer: the world map. Ten stacked pictures of the road in a vertical
+// scroll view, one button per level with its number and the stars earned,
+// the player's head marker with its halo on the current level, and the sound
+// switch. Tapping an open level opens its detail dialog over the map.
+//
+// The marker walk after a first win (seconds from playerImageMovetoNext):
+//   0.0   the next level's button shows; "sfx/footsteps1.mp3"
+//   0.0-1.5  the head moves from the won level to the next one
+//   1.5   "sfx/level_unlocked1.mp3"
+//   1.7   the next level's detail dialog opens
+//   2.5   the halo jumps under the next level's button
+//
+// Map points: x from the road's left edge, y up from the bottom of the lowest
+// picture; the view's content offset is the map's position in the view.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Layer.h"
+#include "engine/ui/ScrollViewDelegate.h"
+
+namespace tp {
+class Scene;
+class ScrollView;
+class Sprite;
+class TmxMap;
+}  // namespace tp
+class LevelMenu;
+class LevelMenuItem;
+class PlayData;
+
+class PathLayer : public tp::Layer, public tp::ScrollViewDelegate {
+public:
+    static constexpr int kPathImageCount = 10;
+    static constexpr float kViewWidth = 640, kViewHeight = 1200;  // the scroll view's viewport
+    static constexpr float kViewY = 20;
+    static constexpr int kMenuZ = 1, kStarZ = 5, kHaloZ = 1, kHeadZ = 99;
+    static constexpr int kHaloTag = 581, kHeadTag = 580;
+    static constexpr int kBackgroundZ = -1, kScrollViewZ = 0, kSoundSwitchZ = 98, kDetailZ = 99;
+    static constexpr int kNumberLabelTag = 2000, kNumberLabelZ = 2;
+    static constexpr float kWalkSeconds = 1.5f;
+    static constexpr float kDialogAfterWalk = 0.2f;  // seconds after the head arrives
+    static constexpr float kHaloDelay = 2.5f;        // seconds after the walk starts
+    static constexpr int kLastLevel = 120;
+    static constexpr const char* kLayoutFile = "level/path.tmx";
+    static constexpr const char* kMusic = "music/music.mp3";
+    // Marker offsets from a button's lower-left corner, in points.
+    static tp::Vec2 headOffset() { return tp::Vec2(0, 80); }
+    static tp::Vec2 haloOffset() { return tp::Vec2(-20, -8); }
+    // Where star k (0..2) of `stars` earned sits, from a button's lower-left corner.
+    static tp::Vec2 starOffset(int stars, int k);
+
+    // A map over PlayData::data().
+    static PathLayer* create();
+    // A map over the given record (tests pass their own).
+    static PathLayer* createWithPlayData(PlayData* data);
+    // A new scene holding a new map, for every screen that returns to the map.
+    static tp::Scene* createScene();
+    ~PathLayer() override;
+
+    // The level buttons, stars, marker and halo from the "factor" group of `file`.
+    void initTmxData(const char* file);
+    // A level button was released; null reuses the selected level.
+    void onBtnDown(tp::Node* sender);
+    void showReadyStartLayer();
+    // Walks the marker to the player data's moveToLevel (see the table above).
+    void playerImageMovetoNext();
+    void levelUnlockSfx();
+    // "scoreTarget1" of the selected level's map; 0 and an assertion line without one.
+    int getTargetScore();
+
+    // Selects a level and loads its map "level/%d.tmx" (null when it cannot be read).
+    void selectLevel(int level);
+    // Selects a level with a map already loaded (retained; null for none).
+    void selectLevel(int level, tp::TmxMap* map);
+    int getSelectedLevel() const { return selectedLevel_; }
+    tp::TmxMap* getSelectedMap() const { return selectedMap_; }
+
+    PlayData* getPlayData() const { return data_; }
+    tp::ScrollView* getScrollView() const { return scrollView_; }
+    LevelMenu* getLevelMenu() const { return menu_; }
+    LevelMenuItem* getLevelButton(int level) const;
+    tp::Sprite* getHead() const { return head_; }
+    tp::Sprite* getHalo() const { return halo_; }
+    tp::Sprite* getSoundSwitch() const { return soundSwitch_; }
+    float getPathHeight() const { return pathHeight_; }
+
+    // The sound switch: dragged while the finger stays on it, toggled on release.
+    bool onTouchBegan(tp::Touch* touch) override;
+    void onTouchMoved(tp::Touch* touch) override;
+    void onTouchEnded(tp::Touch* touch) override;
+    void keyBackClicked() override;
+    void scrollViewDidScroll(tp::ScrollView* view) override {}
+    void scrollViewDidZoom(tp::ScrollView* view) override {}
+
+protected:
+    PathLayer() = default;
+    bool initWithPlayData(PlayData* data);
+
+private:
+    // Before the level menu (-128), so a finger on the switch drags the switch, not the map.
+    static constexpr int kTouchPriority = -129;
+
+    void addBackground();
+    void addScrollView();
+    void addSoundSwitch();
+    void addPathImages();
+    void addLevelButton(int level, tp::Vec2 corner);
+    void addStars(int level, tp::Vec2 corner);
+    void placeMarker(tp::Vec2 corner);
+    void scrollToButton(float buttonY);
+    void showSoundState();
+    bool onSoundSwitch(tp::Vec2 point) const;
+    float visibleTop() const;
+
+    PlayData* data_ = nullptr;  // not owned: the record outlives every map
+    tp::ScrollView* scrollView_ = nullptr;
+    LevelMenu* menu_ = nullptr;
+    tp::Sprite* head_ = nullptr;
+    tp::Sprite* halo_ = nullptr;
+    tp::Sprite* soundSwitch_ = nullptr;
+    float pathHeight_ = 0;
+    int selectedLevel_ = 0;
+    tp::TmxMap* selectedMap_ = nullptr;  // retained
+};
