@@ -1,6 +1,7 @@
 #include "host/desktop/InterstitialCard.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -25,6 +26,11 @@ bool InterstitialCard::init() {
         picture->setPosition(320, 568);
         picture->setScale(0.7f);
         addChild(picture, 1);
+    }
+    // The phone's host shows a real advertisement here; the desktop says what it stands for.
+    if (auto* caption = tp::LabelTTF::create("Advertisement\ntap to close", "Arial", 36)) {
+        caption->setPosition(320, 140);
+        addChild(caption, 2);
     }
     setTouchMode(tp::TouchMode::OneByOne);
     setTouchPriority(kTouchPriority);
