@@ -1,0 +1,149 @@
+// The three result dialogs rendered offscreen: the pictures are kept next to
+// the test program (result-*.png) for a person to look at, and a few pixels
+// are checked: won stars gold and the others grey, a ticked and an unticked
+// goal, and the dimmed board under the continue offer.
+#include <SDL.h>
+#include <SDL_image.h>  // reads the saved picture back to look at its pixels
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Classes/game/EndLayer.h"
+#include "Classes/game/LoseLayer.h"
+#include "Classes/game/ResultBoard.h"
+#include "Classes/game/WinLayer.h"
+#include "ResultFixture.h"
+#include "engine/director/TransitionScene.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace {
+
+using resulttest::ResultFixture;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool loaded() const { return surface_ != nullptr; }
+    // Design points (y up) of a 640 × 1136 picture.
+    Rgb at(tp::Vec2 p) const {
+        const int x = static_cast<int>(p.x), y = surface_->h - 1 - static_cast<int>(p.y);
+        const auto* px = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {px[0], px[1], px[2]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+bool isGold(Rgb c) { return c.r > 200 && c.g > 130 && c.r - c.b > 80; }
+bool isGrey(Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25; }
+bool isGreenTick(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+
+tp::Vec2 centreOf(tp::Widget* widget) {
+    const tp::Size size = widget->getContentSize();
+    return widget->convertToWorldSpace(tp::Vec2(size.width / 2, size.height / 2));
+}
+
+class ResultPictureTest : public ResultFixture {
+protected:
+    void render(const std::string& file) {
+        auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
+        ASSERT_TRUE(renderer);
+        tp::Director::getInstance()->drawScene(*renderer);
+        ASSERT_TRUE(renderer->savePng(file));
+    }
+    GridObjectArray* settledBoard(int mode) {
+        GridObjectArray* owner = board(resulttest::rules(mode, 20));
+        seconds(4);  // the slide-in and the goal banner are over
+        return owner;
+    }
+};
+
+TEST_F(ResultPictureTest, TheContinueOfferOfAJellyLevel) {
+    GridObjectArray* owner = settledBoard(1);
+    owner->score = 1800;
+    owner->initJellyCount = 20;
+    owner->jellyLeft = 8;
+    owner->setLeftMove(0);
+    owner->levelFinished = true;
+    ResultBoard::showLoseLayer(owner);
+    seconds(0.5f);
+    EndLayer* offer = EndLayer::getIns();
+    ASSERT_NE(offer, nullptr);
+    render("result-continue.png");
+    Picture picture("result-continue.png");
+    ASSERT_TRUE(picture.loaded());
+    // The score goal is reached and ticked; 12 of 20 jellies is not.
+    const Rgb scoreBox = picture.at(centreOf(widget(offer, "CheckBox_1")));
+    const Rgb jellyBox = picture.at(centreOf(widget(offer, "CheckBox_2")));
+    EXPECT_TRUE(isGreenTick(scoreBox)) << scoreBox.r << "," << scoreBox.g << "," << scoreBox.b;
+    EXPECT_FALSE(isGreenTick(jellyBox));
+}
+
+TEST_F(ResultPictureTest, TheQuitOfferOfAGourdLevel) {
+    GridObjectArray* owner = settledBoard(3);
+    owner->setNeedGourd(6);
+    owner->gourdCount = 2;
+    EndLayer* offer = EndLayer::create(true);
+    owner->addChild(offer);
+    seconds(0.5f);
+    render("result-quit.png");
+    Picture picture("result-quit.png");
+    ASSERT_TRUE(picture.loaded());
+    // Beside the dialog the board is seen through the curtain, darker than the dialog's face.
+    // The face just under the title ribbon, above the goal panels.
+    const tp::Vec2 under = centreOf(widget(offer, "Image_ribbon")) - tp::Vec2(0, 60);
+    const Rgb face = picture.at(under);
+    const Rgb beside = picture.at({20, under.y});
+    EXPECT_GT(face.r + face.g + face.b, beside.r + beside.g + beside.b + 150);
+}
+
+TEST_F(ResultPictureTest, TheFailureScreen) {
+    data->setMaxScore(20, 3100);
+    GridObjectArray* owner = settledBoard(0);
+    owner->score = 640;
+    owner->revived = true;
+    owner->levelFinished = true;
+    ResultBoard::showLoseLayer(owner);
+    seconds(0.5f);
+    render("result-lose.png");
+    Picture picture("result-lose.png");
+    ASSERT_TRUE(picture.loaded());
+    const auto lose = childrenOf<LoseLayer>(owner);
+    ASSERT_EQ(lose.size(), 1u);
+    const Rgb again = picture.at(centreOf(widget(lose[0], "Button_again")) + tp::Vec2(-80, 0));
+    EXPECT_GT(again.r, again.b + 80);  // the orange replay button is drawn
+}
+
+TEST_F(ResultPictureTest, TheWinScreenWithTwoStars) {
+    data->setMaxScore(20, 2500);
+    GridObjectArray* owner = settledBoard(0);
+    owner->score = 2500;
+    ResultBoard::showWinLayer(owner);
+    seconds(1.6f);  // the cross-fade and the stars are over
+    const auto wins = childrenOf<WinLayer>(tp::Director::getInstance()->getRunningScene());
+    ASSERT_EQ(wins.size(), 1u);
+    render("result-win.png");
+    Picture picture("result-win.png");
+    ASSERT_TRUE(picture.loaded());
+    for (int i = 1; i <= 3; ++i) {
+        const Rgb star = picture.at(centreOf(widget(wins[0], "ImageView_star" + std::to_string(i))));
+        if (i <= 2) {
+            EXPECT_TRUE(isGold(star)) << "star " << i << ": " << star.r << "," << star.g << "," << star.b;
+        } else {
+            EXPECT_TRUE(isGrey(star)) << "star " << i << ": " << star.r << "," << star.g << "," << star.b;
+        }
+    }
+}
+
+}  // namespace
