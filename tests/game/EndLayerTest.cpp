@@ -4,6 +4,8 @@
 
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/LoseLayer.h"
+#include "Classes/shell/KeybackLayer.h"
+#include "engine/input/KeyDispatcher.h"
 #include "ResultFixture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/CheckBox.h"
@@ -188,6 +190,20 @@ TEST_F(EndLayerTest, GivingUpShowsTheFailureScreenInBothModes) {
         owner->removeFromParent();
         frames(1);
     }
+}
+
+TEST_F(EndLayerTest, TheBackKeyOpensTheQuitBoxOverTheOfferAndASecondPressClosesIt) {
+    GridObjectArray* owner = board(resulttest::rules(0, 20));
+    EndLayer* offer = open(owner, false);
+    seconds(0.5f);
+    tp::KeyDispatcher* keys = tp::Director::getInstance()->getKeyDispatcher();
+    keys->backClicked();
+    EXPECT_TRUE(KeybackLayer::isShowing());
+    keys->backClicked();
+    EXPECT_FALSE(KeybackLayer::isShowing());
+    frames(1);
+    EXPECT_EQ(EndLayer::getIns(), offer);
+    EXPECT_EQ(offer->getParent(), owner);
 }
 
 TEST_F(EndLayerTest, OffAnyBoardItLogsAndStaysUsable) {

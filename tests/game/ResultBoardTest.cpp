@@ -9,6 +9,7 @@
 #include "Classes/game/WinLayer.h"
 #include "ResultFixture.h"
 #include "engine/director/TransitionScene.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST_F(ResultBoardTest, ContinuingATimeLevelGivesTenSecondsAndRestartsTheClock) 
     EXPECT_EQ(owner->getLeftTime(), 9);
     seconds(1.0f);
     EXPECT_EQ(owner->getLeftTime(), 8);
+}
+
+TEST_F(ResultBoardTest, ContinuingAddsThreeToEveryCountdownPiece) {
+    GridObjectArray* owner = board(resulttest::rules(0, 20));
+    owner->pepperTurns = 1;
+    const int cells[][2] = {{2, 3}, {6, 6}};
+    for (const auto& at : cells) {
+        GridObject* cell = owner->cellAt(at[0], at[1]);
+        ASSERT_TRUE(cell && cell->objectImage);
+        cell->objectImage->removeFromParent();
+        owner->objectCreateImage(cell, false, true);
+        ASSERT_EQ(owner->getCountdownNumber(at[0], at[1]), 1);
+    }
+    owner->useOneMove();  // the first one runs out
+    ASSERT_EQ(owner->getCountdownNumber(2, 3), 0);
+    owner->levelFinished = true;
+    ResultBoard::continueFromFail(owner);
+    EXPECT_EQ(owner->getCountdownNumber(2, 3), 3);
+    EXPECT_EQ(owner->getCountdownNumber(6, 6), 3);
+    EXPECT_EQ(owner->getCountdownNumber(4, 4), -1);  // an ordinary piece stays one
 }
 
 TEST_F(ResultBoardTest, ContinuingSlidesTheBoardBackWithAnOvershoot) {
