@@ -73,6 +73,6 @@ void LoseLayer::fillTexts(const GridObjectArray* board) {
     setLabel(root_, "LabelBMFont_losereason", localized("losereason"));
 }
 
-void LoseLayer::end() { ResultExits::showWorldMap(false); }
+void LoseLayer::end() { ResultExits::showWorldMap(data_ ? data_ : PlayData::data(), false); }
 
 void LoseLayer::again() { ResultExits::replayLevel(data_ ? data_ : PlayData::data()); }

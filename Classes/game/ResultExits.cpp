@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Classes/data/PlayData.h"
-#include "Classes/frontend/KTUILayer.h"
 #include "Classes/game/GameScene.h"
+#include "Classes/map/PathLayer.h"
 #include "Classes/web/KTHelper.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -33,12 +33,13 @@ tp::Scene* ResultExits::defaultGameScene(int level, PlayData* data) {
     return GameScene::createFromMap(map, 0, data);
 }
 
-tp::Scene* ResultExits::defaultMapScene(bool) {
-    // Until the world map is in, leaving a result goes back to the start screen.
+tp::Scene* ResultExits::defaultMapScene(PlayData* data, bool walkToNext) {
     tp::Scene* scene = tp::Scene::create();
-    KTUILayer* start = KTUILayer::create(UI_START);
-    if (!scene || !start) return nullptr;
-    scene->addChild(start);
+    PathLayer* map = PathLayer::createWithPlayData(data);
+    if (!scene || !map) return nullptr;
+    scene->addChild(map);
+    // The walk's actions start when the map enters, on the next frame.
+    if (walkToNext) map->playerImageMovetoNext();
     return scene;
 }
 
@@ -56,8 +57,12 @@ bool ResultExits::replayLevel(PlayData* data) {
     return true;
 }
 
-bool ResultExits::showWorldMap(bool walkToNext) {
-    tp::Scene* scene = (mapSceneBuilder ? mapSceneBuilder : defaultMapScene)(walkToNext);
+bool ResultExits::showWorldMap(PlayData* data, bool walkToNext) {
+    if (!data) {
+        tp::logError("result: no player data for the world map");
+        return false;
+    }
+    tp::Scene* scene = (mapSceneBuilder ? mapSceneBuilder : defaultMapScene)(data, walkToNext);
     if (!scene) {
         tp::logError("result: the world map could not be built");
         return false;

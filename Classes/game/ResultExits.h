@@ -3,8 +3,7 @@
 // advertisement follows a result.
 //
 // The game scene and the world map are built elsewhere; each is reached here
-// through one replaceable builder, so tests can watch what was asked for and
-// the map can be put in without touching the dialogs.
+// through one replaceable builder, so tests can watch what was asked for.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +19,9 @@ public:
 
     // Builds the game scene of a level (board at depth 1, HUD at depth 2), or null.
     using GameSceneBuilder = tp::Scene* (*)(int level, PlayData* data);
-    // Builds a scene holding the world map; walkToNext lets the marker walk to
-    // the level just unlocked.
-    using MapSceneBuilder = tp::Scene* (*)(bool walkToNext);
+    // Builds a scene holding the world map over `data`; walkToNext lets the
+    // marker walk to the level just unlocked.
+    using MapSceneBuilder = tp::Scene* (*)(PlayData* data, bool walkToNext);
     using AdDraw = uint32_t (*)();
 
     // Null restores the default builders and draw.
@@ -34,12 +33,12 @@ public:
     // error line) when no scene could be built, leaving the screen as it is.
     static bool replayLevel(PlayData* data);
     // Replaces the running scene with the world map, at once.
-    static bool showWorldMap(bool walkToNext);
+    static bool showWorldMap(PlayData* data, bool walkToNext);
     // Draws r and shows an interstitial when r % 100 < percent.
     static bool maybeShowInterstitial(int percent);
 
 private:
     static tp::Scene* defaultGameScene(int level, PlayData* data);
-    static tp::Scene* defaultMapScene(bool walkToNext);
+    static tp::Scene* defaultMapScene(PlayData* data, bool walkToNext);
     static uint32_t defaultAdDraw();
 };

@@ -94,6 +94,6 @@ void WinLayer::playStarSfx() {
     ++starSound_;
 }
 
-void WinLayer::next() { ResultExits::showWorldMap(true); }
+void WinLayer::next() { ResultExits::showWorldMap(data_ ? data_ : PlayData::data(), true); }
 
 void WinLayer::again() { ResultExits::replayLevel(data_ ? data_ : PlayData::data()); }

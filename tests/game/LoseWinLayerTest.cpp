@@ -3,11 +3,11 @@
 // game scene builder, the map at once or with the marker walk).
 #include <gtest/gtest.h>
 
-#include "Classes/frontend/KTUILayer.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/game/LoseLayer.h"
 #include "Classes/game/ResultBoard.h"
 #include "Classes/game/WinLayer.h"
+#include "Classes/map/PathLayer.h"
 #include "ResultFixture.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/scene/Sprite.h"
@@ -236,7 +236,7 @@ TEST_F(LoseWinLayerTest, AReplayOfAMissingLevelIsLoggedAndLeavesTheScreen) {
 
 namespace mapcalls {
 std::vector<bool> asked;
-tp::Scene* recordingMap(bool walkToNext) {
+tp::Scene* recordingMap(PlayData*, bool walkToNext) {
     asked.push_back(walkToNext);
     return tp::Scene::create();
 }
@@ -254,7 +254,7 @@ TEST_F(LoseWinLayerTest, TheMapAtOnceFromFailureAndWithTheWalkFromAWin) {
     EXPECT_EQ(mapcalls::asked, std::vector<bool>{false});
     // Without a transition: the map runs on the very next frame.
     EXPECT_EQ(dynamic_cast<tp::TransitionScene*>(tp::Director::getInstance()->getRunningScene()), nullptr);
-    EXPECT_NE(tp::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_EQ(GameScene::boardOf(tp::Director::getInstance()->getRunningScene()), nullptr);
 
     scene = tp::Director::getInstance()->getRunningScene();
     GridObjectArray* second = board(resulttest::rules(0, 20));
@@ -266,17 +266,40 @@ TEST_F(LoseWinLayerTest, TheMapAtOnceFromFailureAndWithTheWalkFromAWin) {
     EXPECT_EQ(mapcalls::asked, (std::vector<bool>{false, true}));
 }
 
-TEST_F(LoseWinLayerTest, WithoutAMapTheWayBackIsTheStartScreen) {
-    GridObjectArray* owner = board(resulttest::rules(0, 20));
-    LoseLayer* lose = openLose(owner);
-    seconds(0.5f);
-    tap(widget(lose, "Button_quit"));
-    frames(1);
-    tp::Scene* running = tp::Director::getInstance()->getRunningScene();
-    ASSERT_NE(running, scene);
-    const auto start = childrenOf<KTUILayer>(running);
-    ASSERT_EQ(start.size(), 1u);
-    EXPECT_EQ(start[0]->getLayerTag(), UI_START);
+TEST_F(LoseWinLayerTest, TheWorldMapComesBackAndAfterAWinItsMarkerWalks) {
+    struct Case {
+        bool fromWin;
+        bool walks;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromWin ? "win" : "lose");
+        tp::Director::getInstance()->reset();
+        scene = tp::Scene::create();
+        tp::Director::getInstance()->runWithScene(scene);
+        frames(1);
+        data->level = 5;
+        data->unlockNextLevel();  // as a first win of level 5 does
+        const uint16_t walkTo = data->moveToLevel;
+        ASSERT_EQ(walkTo, 6);
+        GridObjectArray* owner = board(resulttest::rules(0, 20));
+        owner->score = 1500;
+        tp::Widget* button = nullptr;
+        if (c.fromWin) {
+            WinLayer* win = openWin(owner);
+            seconds(0.3f);
+            button = widget(win, "Button_next");
+        } else {
+            LoseLayer* lose = openLose(owner);
+            seconds(0.5f);
+            button = widget(lose, "Button_quit");
+        }
+        tap(button);
+        frames(1);
+        tp::Scene* running = tp::Director::getInstance()->getRunningScene();
+        ASSERT_EQ(childrenOf<PathLayer>(running).size(), 1u);
+        // The walk uses up the pending target; the failure screen leaves it for later.
+        EXPECT_EQ(data->moveToLevel, c.walks ? 0 : walkTo);
+    }
 }
 
 TEST_F(LoseWinLayerTest, AWinScreenWithoutABoardLogsAndShowsNoStar) {
