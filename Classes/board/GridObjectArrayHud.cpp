@@ -2,6 +2,10 @@
 // into the HUD goes through this file, and each is skipped without a HUD.
 #include "Classes/board/GridObjectArray.h"
 
+#include "Classes/game/GameLayer.h"
+#include "engine/ui/UIHelper.h"
+#include "engine/ui/Widget.h"
+
 void GridObjectArray::initUI(GameLayer* hud) {
     gameLayer = hud;
     hudJoined_ = true;
@@ -20,9 +24,38 @@ void GridObjectArray::releaseHud() {
     hudJoined_ = false;
 }
 
-// The HUD class is not part of the build yet; until it is, the board keeps
-// its counters and these calls have no one to tell.
-void GridObjectArray::hudShowScore() {}
-void GridObjectArray::hudShowCounter(int, bool) {}
-void GridObjectArray::hudSetTouch(bool) {}
-void GridObjectArray::hudShowGoal() {}
+namespace {
+
+// The board's own HUD while it lives: a HUD that has gone clears getIns, so a
+// board never calls into a destroyed one.
+GameLayer* liveHud(GameLayer* joined) { return joined && GameLayer::getIns() == joined ? joined : nullptr; }
+
+}  // namespace
+
+void GridObjectArray::hudShowScore() {
+    if (GameLayer* hud = liveHud(gameLayer)) hud->changeScoreLeve();
+}
+
+void GridObjectArray::hudShowCounter(int value, bool isTime) {
+    if (GameLayer* hud = liveHud(gameLayer)) hud->changeTimeOrStemp(value, isTime);
+}
+
+void GridObjectArray::hudSetTouch(bool enabled) {
+    GameLayer* hud = liveHud(gameLayer);
+    if (!hud) return;
+    hud->setTouchEnabled(enabled);
+    if (tp::Widget* back = tp::UIHelper::seekWidgetByName(hud, "Button_back")) back->setTouchEnabled(enabled);
+}
+
+void GridObjectArray::hudShowGoal() {
+    GameLayer* hud = liveHud(gameLayer);
+    if (!hud) return;
+    if (targetMode == 2) {
+        if (ingredientKinds[0].needed > 0) hud->changePeach(0);
+        if (ingredientKinds[1].needed > 0) hud->changeXiandan(0);
+    } else if (targetMode == 3) {
+        hud->changeHulu(0);
+    } else {
+        hud->changeGoalScore(scoreTarget[0]);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/game/GameLayer.h"
 #include "engine/base/Log.h"
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
@@ -28,8 +29,10 @@ tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) 
     board->initWithtmx(map);
     tp::Scene* scene = tp::Scene::create();
     scene->addChild(board, kBoardDepth, kBoardTag);
-    // The HUD joins here once it is built; the board then runs without one to tell.
-    board->initUI(nullptr);
+    // A HUD that cannot be built (its layout missing) leaves the board playable without one.
+    GameLayer* hud = GameLayer::create(board);
+    if (hud) scene->addChild(hud, kHudDepth);
+    board->initUI(hud);
     return scene;
 }
 

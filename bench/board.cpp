@@ -1,0 +1,197 @@
+// The board's hot paths: one match check over a full 9 x 9 board, one refill
+// pass after a 5 x 5 hole, one path search, and whole turns resolved in
+// simulated time (turns per second of real time).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Classes/board/GridObjectArray.h"
+#include "Classes/board/KTAStar.h"
+#include "Classes/data/PlayData.h"
+#include "Classes/game/GameScene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TmxMap.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+// A player record of its own in a scratch folder, so no run touches real player data.
+struct Record {
+    Record() {
+        char pattern[] = "/tmp/tp-bench-board-XXXXXX";
+        folder = mkdtemp(pattern) ? pattern : "/tmp";
+        store = std::make_unique<tp::KeyValueStore>(folder);
+        data = new PlayData(*store);
+        data->getCsvData();
+        data->loadFromStore();
+        data->level = 20;
+        data->setSoundTag(false);
+        tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/ui.plist");
+        tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
+        tp::setLogSink([](tp::LogLevel, const std::string&) {});
+    }
+    ~Record() {
+        data->release();
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string folder;
+    std::unique_ptr<tp::KeyValueStore> store;
+    PlayData* data = nullptr;
+};
+
+Record& record() {
+    static Record instance;
+    return instance;
+}
+
+std::string fullLevel() {
+    std::string xml = "<?xml version=\"1.0\"?>\n<map width=\"9\" height=\"9\" tilewidth=\"70\" tileheight=\"76\">\n"
+                      "<properties><property name=\"numberOfColours\" type=\"int\" value=\"5\"/>"
+                      "<property name=\"moveLimit\" type=\"int\" value=\"30\"/>"
+                      "<property name=\"randomSeed\" type=\"int\" value=\"7\"/></properties>\n";
+    std::string grid, points;
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 9; ++c) {
+            const std::string at = "x=\"" + std::to_string(c * 70) + "\" y=\"" + std::to_string(r * 76) + "\"";
+            grid += "<object name=\"grid\" " + at + " width=\"70\" height=\"76\"/>\n";
+            if (r == 0) points += "<object name=\"createPoint\" " + at + " width=\"70\" height=\"76\"/>\n";
+        }
+    }
+    return xml + "<objectgroup name=\"gridLayer\">" + grid + "</objectgroup><objectgroup name=\"pointSetLayer\">" +
+           points + "</objectgroup></map>\n";
+}
+
+// A board in a running scene with play started and its first pass over.
+GridObjectArray* runningBoard() {
+    tp::Director* director = tp::Director::getInstance();
+    director->reset();
+    tp::Scene* scene = GameScene::createFromMap(tp::TmxMap::createWithXml(fullLevel(), "bench"), 7, record().data);
+    director->runWithScene(scene);
+    GridObjectArray* board = GameScene::boardOf(scene);
+    board->gridLayer->stopAllActions();
+    board->gridLayer->setPosition(0, 0);
+    board->excuteStart();
+    for (int i = 0; i < 600 && !board->isStill(); ++i) director->mainLoop(1.0f / 60);
+    return board;
+}
+
+void BM_MatchCheckFullBoard(benchmark::State& state) {
+    GridObjectArray* board = runningBoard();
+    for (auto _ : state) {
+        // Every cell moved, none matching: the whole scan with nothing to crush.
+        for (auto& row : board->grid)
+            for (GridObject* cell : row) cell->moved = true;
+        board->crushRunning = true;
+        benchmark::DoNotOptimize(board->checkCrush());
+    }
+    tp::Director::getInstance()->reset();
+}
+BENCHMARK(BM_MatchCheckFullBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_RefillPassAfterAHole(benchmark::State& state) {
+    GridObjectArray* board = runningBoard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 3; r < 8; ++r) {
+            for (int c = 2; c < 7; ++c) {
+                GridObject* cell = board->grid[r][c];
+                if (cell->objectImage) cell->objectImage->removeFromParent();
+                cell->objectImage = nullptr;
+                cell->needFill = true;
+            }
+        }
+        state.ResumeTiming();
+        board->objectFill();
+        state.PauseTiming();
+        // Land the pass and its followers so the next iteration starts from a full board.
+        for (int i = 0; i < 600 && !board->isStill(); ++i) tp::Director::getInstance()->mainLoop(1.0f / 60);
+        state.ResumeTiming();
+    }
+    tp::Director::getInstance()->reset();
+}
+BENCHMARK(BM_RefillPassAfterAHole)->Unit(benchmark::kMicrosecond);
+
+void BM_PathSearch(benchmark::State& state) {
+    // A column of cream over the bottom cell: the route climbs diagonally to the top row.
+    KTAStar::Cells cells;
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 9; ++c) {
+            KTAStar::Cell& cell = cells.cells[r][c];
+            cell.canDropDown = !(c == 4 && r > 0 && r < 8);
+            cell.canCreate = r == 0;
+            cell.gridType = GRID_GRID | (r == 0 ? static_cast<uint32_t>(GRID_CREATE_POINT) : 0u);
+        }
+    }
+    KTAStar* search = KTAStar::create();
+    search->retain();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(search->getPath(tp::Vec2(8, 4), cells));
+        tp::AutoreleasePool::current().drain();
+    }
+    search->release();
+}
+BENCHMARK(BM_PathSearch)->Unit(benchmark::kMicrosecond);
+
+bool makesLine(GridObjectArray* board, int r, int c) {
+    auto length = [&](int a, int b) { return 1 + board->getSameColorCount(r, c, a) + board->getSameColorCount(r, c, b); };
+    return length(DIRECTION_LEFT, DIRECTION_RIGHT) >= 3 || length(DIRECTION_UP, DIRECTION_DOWN) >= 3;
+}
+
+// A swap to the right of (row, column) that makes a line, found by trying each one.
+bool findMatchingSwap(GridObjectArray* board, int& row, int& column) {
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c + 1 < 9; ++c) {
+            if (!board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c)) ||
+                !board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c + 1)))
+                continue;
+            board->changeObject(r, c, r, c + 1);
+            const bool line = makesLine(board, r, c) || makesLine(board, r, c + 1);
+            board->changeObject(r, c, r, c + 1);
+            if (line) {
+                row = r;
+                column = c;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whole turns: a drag that makes a line, then frames until the board is still.
+void BM_WholeTurn(benchmark::State& state) {
+    GridObjectArray* board = runningBoard();
+    board->setLeftMove(30000);
+    tp::Director* director = tp::Director::getInstance();
+    tp::TouchDispatcher* touches = director->getTouchDispatcher();
+    for (auto _ : state) {
+        int row = 0, column = 0;
+        if (!findMatchingSwap(board, row, column)) {
+            board->resetAllGrid();
+            continue;
+        }
+        const tp::Vec2 at = board->getCellPosition(row, column);
+        touches->touchesBegan({1}, {at});
+        touches->touchesMoved({1}, {at + tp::Vec2(40, 0)});
+        touches->touchesEnded({1}, {at + tp::Vec2(40, 0)});
+        for (int i = 0; i < 3600 && (i == 0 || !board->isStill()); ++i) director->mainLoop(1.0f / 60);
+    }
+    state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    director->reset();
+}
+BENCHMARK(BM_WholeTurn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
