@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/LoseLayer.h"
@@ -143,6 +144,58 @@ TEST_F(ResultPictureTest, TheWinScreenWithTwoStars) {
         } else {
             EXPECT_TRUE(isGrey(star)) << "star " << i << ": " << star.r << "," << star.g << "," << star.b;
         }
+    }
+}
+
+// Every caption fits its button and every title its ribbon, in both languages.
+TEST_F(ResultPictureTest, TextsFitTheirButtonsAndRibbonsInBothLanguages) {
+    struct Fit {
+        const char* label;
+        const char* holder;
+        float margin;  // points kept free on each side
+    };
+    const Fit endFits[] = {{"LabelBMFont_6", "Button_end", 12}, {"LabelBMFont_7", "Button_revive", 12},
+                           {"title", "Image_ribbon", 50}};
+    const Fit loseFits[] = {{"LabelBMFont_7", "Button_again", 12}, {"label_title", "Image_ribbon", 50},
+                            {"label_score", "Image_scores", 12}, {"LabelBMFont_losereason", "Image_bg", 40}};
+    const Fit winFits[] = {{"LabelBMFont_7", "Button_again", 12}, {"LabelBMFont_8", "Button_next", 12},
+                           {"label_title", "Image_ribbon", 50}, {"label_highscore", "Image_scores", 12}};
+    auto check = [](tp::Node* dialog, const Fit* fits, std::size_t count, const char* lang) {
+        for (std::size_t i = 0; i < count; ++i) {
+            tp::Widget* label = widget(dialog, fits[i].label);
+            tp::Widget* holder = widget(dialog, fits[i].holder);
+            ASSERT_TRUE(label && holder) << fits[i].label;
+            const float width = label->getContentSize().width * label->getScaleX();
+            const float room = holder->getContentSize().width * holder->getScaleX() - 2 * fits[i].margin;
+            EXPECT_GT(width, 0) << lang << " " << fits[i].label;
+            EXPECT_LE(width, room) << lang << " " << fits[i].label;
+        }
+    };
+    for (const char* lang : {"en", "zh"}) {
+        resetLocalizedTable(std::string(lang) == "zh" ? "Localized_zh.xml" : "Localized_en.xml");
+        data->setMaxScore(20, 123456);
+        for (bool quitMode : {true, false}) {
+            GridObjectArray* owner = board(resulttest::rules(0, 20));
+            EndLayer* offer = EndLayer::create(quitMode);
+            owner->addChild(offer);
+            check(offer, endFits, std::size(endFits), lang);
+            owner->removeFromParent();
+        }
+        GridObjectArray* owner = board(resulttest::rules(0, 20));
+        owner->score = 123456;
+        LoseLayer* lose = LoseLayer::create();
+        owner->addChild(lose);
+        check(lose, loseFits, std::size(loseFits), lang);
+        WinLayer* win = WinLayer::create();
+        win->setUserObject(owner);
+        scene->addChild(win, 5);
+        check(win, winFits, std::size(winFits), lang);
+        if (std::string(lang) == "zh") {
+            render("result-win-zh.png");
+        }
+        win->removeFromParent();
+        owner->removeFromParent();
+        frames(1);
     }
 }
 
