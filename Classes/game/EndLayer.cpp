@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/board/GridObjectArray.h"
+#include "Classes/game/GameLayer.h"
 #include "Classes/game/LoseLayer.h"
 #include "Classes/game/ResultBoard.h"
 #include "Classes/shell/Localized.h"
@@ -163,8 +164,11 @@ void EndLayer::revive() {
 void EndLayer::end() {
     GridObjectArray* owner = board();
     if (owner) {
+        // From the quit offer the level is still running: the HUD would cover the
+        // failure screen, and the tag keeps a later end of the level from adding another.
+        if (owner->gameLayer) owner->gameLayer->setVisible(false);
         if (LoseLayer* lose = LoseLayer::create()) {
-            owner->addChild(lose);
+            owner->addChild(lose, 0, ResultBoard::kLoseLayerTag);
             lose->setMoveIn();
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/LoseLayer.h"
+#include "Classes/game/ResultBoard.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "engine/input/KeyDispatcher.h"
 #include "ResultFixture.h"
@@ -184,6 +185,11 @@ TEST_F(EndLayerTest, GivingUpShowsTheFailureScreenInBothModes) {
         const auto lose = childrenOf<LoseLayer>(owner);
         ASSERT_EQ(lose.size(), 1u) << quitMode;
         EXPECT_TRUE(lose[0]->isMovedIn());
+        EXPECT_FALSE(owner->gameLayer->isVisible());
+        // An end of the level behind it opens nothing more.
+        ResultBoard::showLoseLayer(owner);
+        EXPECT_EQ(childrenOf<LoseLayer>(owner).size(), 1u);
+        EXPECT_EQ(EndLayer::getIns(), nullptr);
         seconds(0.5f);
         EXPECT_FLOAT_EQ(lose[0]->getPositionX(), 0);
         EXPECT_FALSE(owner->revived);
