@@ -2,7 +2,7 @@
 // continue offer of a failed level and, in quit mode, the confirmation behind
 // the HUD's back button. It sits on the board and reads the board as its parent.
 //
-// Goal panels by target mode (the visible ones close up from the top):
+// Goal panels by target mode (the visible ones close up, centred where the four stand):
 //   0 score        Panel_1
 //   1 jelly        Panel_1, Panel_2 (jelly cleared / jelly at start)
 //   2 ingredients  Panel_1, Panel_3 (peaches), Panel_4 (xiandan, only when needed)
