@@ -3,6 +3,7 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameLayer.h"
+#include "Classes/map/LevelDetailLayer.h"
 #include "engine/base/Log.h"
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +27,9 @@ tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) 
     GridObjectArray* board = GridObjectArray::createWithPlayData(data ? data : PlayData::data());
     if (!board) return nullptr;
     board->setSeedOverride(seed);
+    // The pre-level items the level detail dialog left chosen (kept for replays).
+    for (int index = 0; index < LevelDetailLayer::kItemCount; ++index)
+        board->setItemChosen(index, LevelDetailLayer::isItemChoose(index));
     board->initWithtmx(map);
     tp::Scene* scene = tp::Scene::create();
     scene->addChild(board, kBoardDepth, kBoardTag);

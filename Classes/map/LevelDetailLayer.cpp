@@ -188,15 +188,8 @@ void LevelDetailLayer::startGame() {
     }
     PlayData* data = playData();
     data->level = static_cast<uint16_t>(getLevel());
-    GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-    if (!board) return;
-    for (int index = 0; index < kItemCount; ++index) board->setItemChosen(index, isItemChoose(index));
-    board->initWithtmx(level);
-    tp::Scene* scene = tp::Scene::create();
-    scene->addChild(board, GameScene::kBoardDepth, GameScene::kBoardTag);
-    GameLayer* hud = GameLayer::create(board);
-    if (hud) scene->addChild(hud, GameScene::kHudDepth);
-    board->initUI(hud);
+    tp::Scene* scene = GameScene::createFromMap(level, 0, data);
+    if (!scene) return;
     tp::Director::getInstance()->replaceScene(scene);
     if (openDialog == this) openDialog = nullptr;
 }

@@ -9,6 +9,8 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/frontend/KTUILayer.h"
+#include "Classes/game/WinLayer.h"
+#include "Classes/map/PathLayer.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/BaseUI.h"
 #include "engine/audio/AudioEngine.h"
@@ -88,6 +90,8 @@ const char* StateReport::screenName() {
     if (dynamic_cast<tp::TransitionScene*>(scene)) return "transition";
     if (findChild<KTUILayer>(scene)) return "start";
     if (GameScene::boardOf(scene)) return "game";
+    if (findChild<PathLayer>(scene)) return "map";
+    if (findChild<WinLayer>(scene)) return "win";
     return "none";
 }
 
