@@ -326,6 +326,56 @@ public:
     static constexpr int kNoMovesBannerTag = 23;
     static constexpr int kComboTags[3] = {2545, 2546, 2547};
 
+    // --- level goals: chocolate, ingredients, gourds, the finale, the result, items ---
+    // (GridObjectArrayChocolate.cpp, GridObjectArrayGoals.cpp, GridObjectArrayFinish.cpp,
+    // GridObjectArrayResult.cpp, GridObjectArrayHero.cpp)
+    // Chocolate: a neighbour chocolate may take, whether a chocolate can grow, whether
+    // an ordinary piece stands next to it; one growth and the cell turning to chocolate.
+    bool canBeSwallow(signed char row, signed char column) const;
+    bool canSpawnChocklate(signed char row, signed char column) const;
+    bool hasNormalAround(signed char row, signed char column) const;
+    bool spawnChocklate(signed char row, signed char column, bool anyPiece);
+    void swallowByChockate(signed char row, signed char column);
+    // The growth rule of a turn's end over the chocolate cells the match check listed.
+    void growChocolate(const GridPointArray& chocolates);
+    // Every kind the level needs has arrived.
+    bool isAllIngredientsReached() const;
+    // The goal of the target mode is met, score aside.
+    bool isGoalMet() const;
+    // Shows the gourd count on the HUD.
+    void getOneGourd();
+    bool isWinResult() const;
+    // 0 below score target 1, else 1, 2 or 3 by the targets reached.
+    int getOwnedStarCount() const;
+    int getCanMoveGridCount() const;
+    // Lets the HUD go and cross-fades (0.2 s) to a scene holding the win screen, which keeps the board.
+    void showWinLayer();
+    // The continue offer the first time, the failure screen after a continue;
+    // nothing without a HUD or while a failure screen (tag kLoseLayerTag) is up.
+    void showLoseLayer();
+    // One more go after a failure: 3 moves or 10 seconds, 3 more on every countdown piece.
+    void continueFromFail();
+    // No timed action or turn runs, the board takes touches and the level goes on.
+    bool canUseHeroAction() const;
+    // The lattice tile under the lowest, then leftmost, colour bomb; null without one.
+    tp::Sprite* getBombGrid() const;
+    // The HUD while it lives and is joined, else null.
+    GameLayer* liveGameLayer() const;
+
+    static constexpr int kLoseLayerTag = 2549;
+    static constexpr int kResultBannerTag = 24;
+    static constexpr int kIngredientPoints = 10000;
+    static constexpr int kContinueMoves = 3;
+    static constexpr int kContinueSeconds = 10;
+    static constexpr int kContinueCountdown = 3;
+    static constexpr float kWinFadeSeconds = 0.2f;
+    static constexpr float kRecheckDelay = 0.7f;
+    // Leftover moves become at most this many striped pieces per round, 0.2 s apart.
+    static constexpr int kMaxLeftoverConversions = 20;
+    static constexpr float kConversionStep = 0.2f;
+    // The result of a finished level has been saved and its dialog is on its way.
+    bool resultShown = false;
+
 protected:
     GridObjectArray() = default;
     bool initWithPlayData(PlayData* data);

@@ -167,9 +167,9 @@ void GridObjectArray::turnBeginWithoutChocklate() {
 }
 
 void GridObjectArray::turnEnd(GridPointArray* chocolates) {
-    (void)chocolates;  // the chocolate of the board grows from these cells
     timeBonus4Done = false;
     timeBonus5Done = false;
+    if (chocolates) growChocolate(*chocolates);
     crushRunning = false;
     idleTime = 0;
     combo = 0;

@@ -8,7 +8,6 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/game/GameLayer.h"
 #include "Classes/game/LoseLayer.h"
-#include "Classes/game/ResultBoard.h"
 #include "Classes/shell/Localized.h"
 #include "engine/director/Director.h"
 #include "engine/ui/Button.h"
@@ -156,7 +155,7 @@ void EndLayer::closeUpPanels() {
 
 void EndLayer::revive() {
     GridObjectArray* owner = board();
-    if (!quitMode_ && owner) ResultBoard::continueFromFail(owner);
+    if (!quitMode_ && owner) owner->continueFromFail();
     forget();
     closeClick();
 }
@@ -168,7 +167,7 @@ void EndLayer::end() {
         // failure screen, and the tag keeps a later end of the level from adding another.
         if (owner->gameLayer) owner->gameLayer->setVisible(false);
         if (LoseLayer* lose = LoseLayer::create()) {
-            owner->addChild(lose, 0, ResultBoard::kLoseLayerTag);
+            owner->addChild(lose, 0, GridObjectArray::kLoseLayerTag);
             lose->setMoveIn();
         }
     }

@@ -1,11 +1,13 @@
 // GameLayer: building the HUD (in the order the steps run), the counters the
-// board sets, the score bar with its star markers, and the back key.
+// board sets, the score bar with its star markers, the back key and the back
+// button. The items are in GameLayerItems.cpp.
 #include "Classes/game/GameLayer.h"
 
 #include <cstdio>
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/game/EndLayer.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Scale.h"
@@ -273,7 +275,11 @@ tp::Widget* GameLayer::getExtraStepWidget() const { return extraStep_; }
 
 void GameLayer::keyBackClicked() { KeybackLayer::create(); }
 
-void GameLayer::openQuitOffer() {}
+void GameLayer::openQuitOffer() {
+    // One offer at a time: a second tap while it slides in must not stack another.
+    if (!board_ || EndLayer::getIns()) return;
+    if (EndLayer* offer = EndLayer::create(true)) board_->addChild(offer);
+}
 
 // --- player record -------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 
 namespace tp {
 class ImageView;
+class Touch;
 class LabelBMFontWidget;
 class LoadingBar;
 class Widget;
@@ -76,6 +77,26 @@ public:
 
     void keyBackClicked() override;
 
+    // --- the items --------------------------------------------------------------
+    // The widgets take a touch first; then, while the board can take an item, an
+    // armed hammer crushes the touched cell, or a touch on an item uses it.
+    bool onTouchBegan(tp::Touch* touch) override;
+    // Spends one charge of item k (1 to 5) and keeps chocolate from growing this turn.
+    void useHero(int k);
+    // The board's refill, as the delayed call after the hammer.
+    void objectFill();
+    // Hook of the tutorial step shown after the hammer's first use in level 6.
+    void nextLead();
+    bool isHammerArmed() const { return hammerArmed_; }
+
+    static constexpr int kHammerBlinkTag = 7302;
+    static constexpr int kExtraSteps = 5;
+    static constexpr int kExtraSeconds = 15;
+    static constexpr float kHammerFillDelay = 0.2f;
+    static constexpr int kHammerLeadLevel = 6;
+    static constexpr int kHammerLeadSeq = 23;
+    static constexpr float kHammerLeadDelay = 1.9f;
+
 protected:
     GameLayer() = default;
     bool initWithBoard(GridObjectArray* board);
@@ -91,9 +112,15 @@ private:
     void setUpItems();
     void placeStarMarkers();
 
-    // Not built yet: the quit offer belongs to the result dialogs, which come later;
-    // until then a touch on the back button does nothing.
+    // The quit offer on the board: go on playing or give up.
     void openQuitOffer();
+    // Item touches, in the order onTouchBegan tries them; each true when it took the touch.
+    bool useHammerAt(tp::Vec2 location);
+    bool touchHammer(tp::Vec2 location);
+    bool touchExtraSteps(tp::Vec2 location);
+    void stopHammerBlink();
+    void showItemLack();
+    static bool touchInside(const tp::Widget* widget, tp::Vec2 location);
     void reachStar(int star);
     void setCount(tp::LabelBMFontWidget* label, int count, int needed);
     PlayData* playData() const;
@@ -102,6 +129,7 @@ private:
     GridObjectArray* board_ = nullptr;  // not owned: the board outlives its HUD in the scene
     tp::Widget* root_ = nullptr;        // the layout's tree, a child
     bool starReached_[3] = {};
+    bool hammerArmed_ = false;
 
     // Widgets of the layout, null where it has none; all live in root_.
     tp::Widget* backButton_ = nullptr;

@@ -7,7 +7,6 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/LoseLayer.h"
-#include "Classes/game/ResultBoard.h"
 #include "Classes/game/ResultExits.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/CallFunc.h"
@@ -47,7 +46,7 @@ void WinLayer::onEnter() {
     root_ = loadLayout(kLayout);
     if (root_) {
         fillTexts(board);
-        showStars(board ? ResultBoard::getOwnedStarCount(*board) : 0);
+        showStars(board ? board->getOwnedStarCount() : 0);
     }
     ResultExits::maybeShowInterstitial(kAdPercent);
 }

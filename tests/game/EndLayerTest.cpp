@@ -4,7 +4,6 @@
 
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/LoseLayer.h"
-#include "Classes/game/ResultBoard.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "engine/input/KeyDispatcher.h"
 #include "ResultFixture.h"
@@ -187,7 +186,7 @@ TEST_F(EndLayerTest, GivingUpShowsTheFailureScreenInBothModes) {
         EXPECT_TRUE(lose[0]->isMovedIn());
         EXPECT_FALSE(owner->gameLayer->isVisible());
         // An end of the level behind it opens nothing more.
-        ResultBoard::showLoseLayer(owner);
+        owner->showLoseLayer();
         EXPECT_EQ(childrenOf<LoseLayer>(owner).size(), 1u);
         EXPECT_EQ(EndLayer::getIns(), nullptr);
         seconds(0.5f);

@@ -5,7 +5,6 @@
 
 #include "Classes/game/GameScene.h"
 #include "Classes/game/LoseLayer.h"
-#include "Classes/game/ResultBoard.h"
 #include "Classes/game/WinLayer.h"
 #include "Classes/map/PathLayer.h"
 #include "ResultFixture.h"
@@ -30,7 +29,7 @@ protected:
     }
     // A win screen in a scene of its own, as the board opens it, entered at once.
     WinLayer* openWin(GridObjectArray* owner) {
-        ResultBoard::showWinLayer(owner);
+        owner->showWinLayer();
         frames(1);
         auto* fade = dynamic_cast<tp::TransitionScene*>(tp::Director::getInstance()->getRunningScene());
         tp::Node* holder = fade ? fade->getInScene() : tp::Director::getInstance()->getRunningScene();

@@ -11,7 +11,6 @@
 
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/LoseLayer.h"
-#include "Classes/game/ResultBoard.h"
 #include "Classes/game/WinLayer.h"
 #include "ResultFixture.h"
 #include "engine/director/TransitionScene.h"
@@ -77,7 +76,7 @@ TEST_F(ResultPictureTest, TheContinueOfferOfAJellyLevel) {
     owner->jellyLeft = 8;
     owner->setLeftMove(0);
     owner->levelFinished = true;
-    ResultBoard::showLoseLayer(owner);
+    owner->showLoseLayer();
     seconds(0.5f);
     EndLayer* offer = EndLayer::getIns();
     ASSERT_NE(offer, nullptr);
@@ -115,7 +114,7 @@ TEST_F(ResultPictureTest, TheFailureScreen) {
     owner->score = 640;
     owner->revived = true;
     owner->levelFinished = true;
-    ResultBoard::showLoseLayer(owner);
+    owner->showLoseLayer();
     seconds(0.5f);
     render("result-lose.png");
     Picture picture("result-lose.png");
@@ -130,7 +129,7 @@ TEST_F(ResultPictureTest, TheWinScreenWithTwoStars) {
     data->setMaxScore(20, 2500);
     GridObjectArray* owner = settledBoard(0);
     owner->score = 2500;
-    ResultBoard::showWinLayer(owner);
+    owner->showWinLayer();
     seconds(1.6f);  // the cross-fade and the stars are over
     const auto wins = childrenOf<WinLayer>(tp::Director::getInstance()->getRunningScene());
     ASSERT_EQ(wins.size(), 1u);

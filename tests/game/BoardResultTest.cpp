@@ -5,7 +5,6 @@
 
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/LoseLayer.h"
-#include "Classes/game/ResultBoard.h"
 #include "Classes/game/WinLayer.h"
 #include "ResultFixture.h"
 #include "engine/director/TransitionScene.h"
@@ -15,9 +14,9 @@ namespace {
 
 using resulttest::ResultFixture;
 
-class ResultBoardTest : public ResultFixture {};
+class BoardResultTest : public ResultFixture {};
 
-TEST_F(ResultBoardTest, WinAndStarsFromGoalAndScore) {
+TEST_F(BoardResultTest, WinAndStarsFromGoalAndScore) {
     struct Case {
         const char* what;
         int mode;
@@ -50,19 +49,19 @@ TEST_F(ResultBoardTest, WinAndStarsFromGoalAndScore) {
         owner->gourdCount = c.gourds;
         owner->ingredientKinds[0].needed = 2;
         owner->ingredientKinds[0].arrived = static_cast<uint8_t>(c.peachArrived);
-        EXPECT_EQ(ResultBoard::isWinResult(*owner), c.won) << c.what;
-        EXPECT_EQ(ResultBoard::getOwnedStarCount(*owner), c.stars) << c.what;
+        EXPECT_EQ(owner->isWinResult(), c.won) << c.what;
+        EXPECT_EQ(owner->getOwnedStarCount(), c.stars) << c.what;
     }
 }
 
-TEST_F(ResultBoardTest, TheContinueIsOfferedOnceThenTheFailureScreen) {
+TEST_F(BoardResultTest, TheContinueIsOfferedOnceThenTheFailureScreen) {
     GridObjectArray* owner = board(resulttest::rules(0, 20));
     GameLayer* hud = owner->gameLayer;
     ASSERT_NE(hud, nullptr);
     owner->setLeftMove(0);
     owner->levelFinished = true;
 
-    ResultBoard::showLoseLayer(owner);
+    owner->showLoseLayer();
     ASSERT_NE(EndLayer::getIns(), nullptr);
     EXPECT_FALSE(EndLayer::getIns()->isQuitMode());
     EXPECT_EQ(EndLayer::getIns()->getParent(), owner);
@@ -82,28 +81,28 @@ TEST_F(ResultBoardTest, TheContinueIsOfferedOnceThenTheFailureScreen) {
     // The second failure goes straight to the failure screen, and only once.
     owner->setLeftMove(0);
     owner->levelFinished = true;
-    ResultBoard::showLoseLayer(owner);
-    ResultBoard::showLoseLayer(owner);
+    owner->showLoseLayer();
+    owner->showLoseLayer();
     EXPECT_EQ(EndLayer::getIns(), nullptr);
     EXPECT_EQ(childrenOf<LoseLayer>(owner).size(), 1u);
-    EXPECT_NE(owner->getChildByTag(ResultBoard::kLoseLayerTag), nullptr);
+    EXPECT_NE(owner->getChildByTag(GridObjectArray::kLoseLayerTag), nullptr);
     EXPECT_FALSE(hud->isVisible());
 }
 
-TEST_F(ResultBoardTest, NoDialogWithoutAHud) {
+TEST_F(BoardResultTest, NoDialogWithoutAHud) {
     GridObjectArray* owner = board(resulttest::rules(0, 20), false);
-    ResultBoard::showLoseLayer(owner);
+    owner->showLoseLayer();
     EXPECT_EQ(EndLayer::getIns(), nullptr);
     EXPECT_TRUE(childrenOf<LoseLayer>(owner).empty());
 }
 
-TEST_F(ResultBoardTest, ContinuingATimeLevelGivesTenSecondsAndRestartsTheClock) {
+TEST_F(BoardResultTest, ContinuingATimeLevelGivesTenSecondsAndRestartsTheClock) {
     GridObjectArray* owner = board(resulttest::rules(0, 0, 60));
     ASSERT_TRUE(owner->isTimeLevel());
     owner->setLeftTime(0);
     owner->levelFinished = true;
     const short moves = owner->getLeftMove();
-    ResultBoard::continueFromFail(owner);
+    owner->continueFromFail();
     EXPECT_EQ(owner->getLeftTime(), 10);
     EXPECT_EQ(owner->getLeftMove(), moves);
     seconds(1.05f);
@@ -112,7 +111,7 @@ TEST_F(ResultBoardTest, ContinuingATimeLevelGivesTenSecondsAndRestartsTheClock) 
     EXPECT_EQ(owner->getLeftTime(), 8);
 }
 
-TEST_F(ResultBoardTest, ContinuingAddsThreeToEveryCountdownPiece) {
+TEST_F(BoardResultTest, ContinuingAddsThreeToEveryCountdownPiece) {
     GridObjectArray* owner = board(resulttest::rules(0, 20));
     owner->pepperTurns = 1;
     const int cells[][2] = {{2, 3}, {6, 6}};
@@ -126,20 +125,20 @@ TEST_F(ResultBoardTest, ContinuingAddsThreeToEveryCountdownPiece) {
     owner->useOneMove();  // the first one runs out
     ASSERT_EQ(owner->getCountdownNumber(2, 3), 0);
     owner->levelFinished = true;
-    ResultBoard::continueFromFail(owner);
+    owner->continueFromFail();
     EXPECT_EQ(owner->getCountdownNumber(2, 3), 3);
     EXPECT_EQ(owner->getCountdownNumber(6, 6), 3);
     EXPECT_EQ(owner->getCountdownNumber(4, 4), -1);  // an ordinary piece stays one
 }
 
-TEST_F(ResultBoardTest, ContinuingSlidesTheBoardBackWithAnOvershoot) {
+TEST_F(BoardResultTest, ContinuingSlidesTheBoardBackWithAnOvershoot) {
     GridObjectArray* owner = board(resulttest::rules(1, 20));
     ASSERT_NE(owner->gridLayer, nullptr);
     seconds(3);  // the opening slide and banner are over
     owner->gridLayer->stopAllActions();
     owner->gridLayer->setPosition(640, 0);
     owner->levelFinished = true;
-    ResultBoard::continueFromFail(owner);
+    owner->continueFromFail();
     // Frame table: 0.5 s at -20, 0.7 s at 0.
     seconds(0.5f);
     EXPECT_NEAR(owner->gridLayer->getPositionX(), -20, 1.5f);
@@ -147,13 +146,13 @@ TEST_F(ResultBoardTest, ContinuingSlidesTheBoardBackWithAnOvershoot) {
     EXPECT_FLOAT_EQ(owner->gridLayer->getPositionX(), 0);
 }
 
-TEST_F(ResultBoardTest, AMetGoalEndsTheContinuedLevelAgain) {
+TEST_F(BoardResultTest, AMetGoalEndsTheContinuedLevelAgain) {
     // A jelly level whose jelly is gone when the player continues: the end check
     // 0.7 s later finishes it once more.
     GridObjectArray* owner = board(resulttest::rules(1, 20));
     owner->jellyLeft = 0;
     owner->levelFinished = true;
-    ResultBoard::continueFromFail(owner);
+    owner->continueFromFail();
     EXPECT_FALSE(owner->levelFinished);
     seconds(0.6f);
     EXPECT_FALSE(owner->levelFinished);
@@ -161,19 +160,19 @@ TEST_F(ResultBoardTest, AMetGoalEndsTheContinuedLevelAgain) {
     EXPECT_TRUE(owner->levelFinished);
 }
 
-TEST_F(ResultBoardTest, TheWinScreenTakesTheBoardIntoASceneOfItsOwn) {
+TEST_F(BoardResultTest, TheWinScreenTakesTheBoardIntoASceneOfItsOwn) {
     GridObjectArray* owner = board(resulttest::rules(0, 20));
     owner->score = 2100;
     GameLayer* hud = owner->gameLayer;
     ASSERT_NE(hud, nullptr);
-    ResultBoard::showWinLayer(owner);
+    owner->showWinLayer();
     EXPECT_EQ(owner->gameLayer, nullptr);
     EXPECT_FALSE(owner->hasHud());
     EXPECT_EQ(hud->getParent(), nullptr);
     frames(1);
     auto* fade = dynamic_cast<tp::TransitionCrossFade*>(tp::Director::getInstance()->getRunningScene());
     ASSERT_NE(fade, nullptr);
-    EXPECT_FLOAT_EQ(fade->getDuration(), ResultBoard::kWinFadeSeconds);
+    EXPECT_FLOAT_EQ(fade->getDuration(), GridObjectArray::kWinFadeSeconds);
     seconds(0.3f);
     tp::Scene* running = tp::Director::getInstance()->getRunningScene();
     const auto wins = childrenOf<WinLayer>(running);
