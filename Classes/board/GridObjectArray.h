@@ -230,6 +230,25 @@ public:
     void showHint();
     void stopHint();
 
+    // --- special pieces and hints (GridObjectArraySpecials/Combin/Hints.cpp) ---------------
+    // Clears a row (index = row, from waveColumn outwards) or a column (index =
+    // column, from lineRow outwards); each way stops after a licorice piece.
+    void crushOneLine(uint8_t index, bool isRow);
+    // A colour bomb (999) swapped with `other`; true when it did something.
+    bool colorCombinCheck(int bomb, int other);
+    // Fires the stripes a colour bomb and a stripe made, then refills.
+    void startCrushChangedObj();
+    // A plain piece becomes a row or column stripe of its colour, drawn at random.
+    void changeHorColor(GridObject* cell);
+    // The colour a colour bomb clears: a random colour in play with at least three
+    // pieces; failing that the one with the most pieces; COLOR_NONE when none has one.
+    int drawBombColor();
+    // The action tag of the hint pulse on a piece picture.
+    static constexpr int kHintPulseTag = 888;
+    // Seconds the board waits after a colour bomb meets a stripe: the pieces turn, then fire.
+    static constexpr float kChangeTurnDelay = 0.4f;
+    static constexpr float kChangeFireDelay = 0.8f;
+
     // The headless driver and tests replace the level's seed with their own (0 keeps it).
     void setSeedOverride(long seed) { seedOverride_ = seed; }
 
