@@ -166,7 +166,8 @@ TEST_F(CombinationsTest, BombAndStripeTurnsTheColourIntoStripesThenFiresThemAll)
     EXPECT_NE(board->grid[0][0]->objectImage, nullptr);
     EXPECT_TRUE(board->changedPending);
     takeSounds();
-    seconds(0.05f);  // t = 0.82 s: every one of them has fired
+    seconds(0.05f);  // t = 0.82 s: every one of them has fired, once
+    EXPECT_EQ(shown(board, "1line.png"), 5);
     EXPECT_FALSE(board->changedPending);
     EXPECT_EQ(board->changedObjects, nullptr);
     for (auto [r, c] : {std::pair{0, 0}, {2, 2}, {7, 8}, {4, 4}, {4, 5}}) EXPECT_EQ(board->grid[r][c]->objectImage, nullptr);

@@ -16,8 +16,9 @@ protected:
     // The quiet pattern with `lines` painted over it ('.' and ' ' keep the quiet
     // piece); nothing is marked as moved and no sound is pending.
     GridObjectArray* quietBoard(const std::vector<std::string>& lines,
-                                const std::vector<std::string>& level = fullBoard()) {
-        GridObjectArray* board = play(plainRules(), level);
+                                const std::vector<std::string>& level = fullBoard(),
+                                const Properties& rules = plainRules()) {
+        GridObjectArray* board = play(rules, level);
         paintQuiet(board);
         std::vector<std::string> overlay = lines;
         for (std::string& row : overlay)
