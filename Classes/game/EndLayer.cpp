@@ -25,6 +25,8 @@ constexpr int kPanelCount = 4;
 // Bottom edge of the top panel in the layout and the step between panels.
 constexpr float kFirstPanelY = 560;
 constexpr float kPanelStep = 94;
+// Points kept free at the two ends of a counter's capsule.
+constexpr float kCapsuleMargin = 24;
 
 std::string fraction(int done, int needed) {
     char text[32];
@@ -32,10 +34,21 @@ std::string fraction(int done, int needed) {
     return text;
 }
 
+// Scores run to five digits on each side: a long count shrinks to stay inside
+// its dark capsule rather than spill over its ends.
+void fitInCapsule(tp::LabelAtlasWidget* label, const tp::Widget* capsule) {
+    const float width = label->getContentSize().width * label->getScaleX();
+    if (!capsule || width <= 0) return;
+    const float room = capsule->getContentSize().width * capsule->getScaleX() - kCapsuleMargin;
+    if (width > room) label->setScale(label->getScaleX() * room / width);
+}
+
 void showCount(tp::Widget* root, int n, int done, int needed) {
     const std::string number = std::to_string(n);
-    if (auto* label = tp::UIHelper::seek<tp::LabelAtlasWidget>(root, "LabelAtlas_" + number))
+    if (auto* label = tp::UIHelper::seek<tp::LabelAtlasWidget>(root, "LabelAtlas_" + number)) {
         label->setStringValue(fraction(done, needed));
+        fitInCapsule(label, tp::UIHelper::seek<tp::Widget>(root, "Image_counter" + number));
+    }
     if (auto* box = tp::UIHelper::seek<tp::CheckBox>(root, "CheckBox_" + number))
         box->setSelectedState(done >= needed);
 }
