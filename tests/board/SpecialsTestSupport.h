@@ -89,6 +89,10 @@ protected:
             }
         }
         if (board->changedObjects) out += "changed pieces left\n";
+        int jellies = 0;
+        for (const auto& row : board->grid)
+            for (const GridObject* cell : row) jellies += cell->hasJellyImage() ? 1 : 0;
+        if (jellies != board->jellyLeft) out += "jellyLeft " + std::to_string(board->jellyLeft) + " but " + std::to_string(jellies) + " shown\n";
         return out;
     }
 };
