@@ -74,6 +74,8 @@ void GridObjectArray::continueFromFail() {
     actionRunning = false;
     crushRunning = false;
     levelFinished = false;
+    // Every countdown piece is raised above 0 below, so none stands expired any more.
+    pepperExpired = false;
     combo = 0;
     if (isMoveLevel()) {
         addStep(kContinueMoves);

@@ -227,12 +227,7 @@ void GridObjectArray::levelFinishCheck() {
             }
             break;
         case 1: over = getLeftMove() < 1 || jellyLeft < 1; break;
-        case 2: {
-            bool allArrived = true;
-            for (const IngredientKind& kind : ingredientKinds) allArrived = allArrived && kind.arrived >= kind.needed;
-            over = getLeftMove() < 1 || allArrived;
-            break;
-        }
+        case 2: over = getLeftMove() < 1 || isAllIngredientsReached(); break;
         case 3: over = getLeftMove() < 1 || gourdCount >= getNeedGourd(); break;
         default: break;
     }

@@ -169,6 +169,11 @@ TEST_F(LevelEndTest, AnExpiredCountdownPieceEndsAtOnceWithoutFiringAndTheScoreDe
             EXPECT_TRUE(gameSceneLeft());
         } else {
             EXPECT_NE(offerOn(board), nullptr);
+            // Continuing raises the piece to 3 and the level no longer counts it expired.
+            board->continueFromFail();
+            EXPECT_EQ(board->getCountdownNumber(4, 4), 3);
+            EXPECT_FALSE(board->pepperExpired);
+            EXPECT_FALSE(board->levelFinished);
         }
         EXPECT_EQ(data->isLevelUnlock(21), c.won);
         tp::Director::getInstance()->reset();
