@@ -76,6 +76,9 @@ void describeBoard(const GridObjectArray& board, Json::Value& state) {
             out["cream"] = cell->creamImage != nullptr;
             out["chocolate"] = cell->chocolateImage != nullptr;
             out["pendingBomb"] = cell->pendingBomb;
+            // Moves left on a countdown piece; null for every other cell.
+            const int countdown = board.getCountdownNumber(row, column);
+            out["countdown"] = countdown >= 0 ? Json::Value(countdown) : Json::Value(Json::nullValue);
             cells.append(out);
         }
     }
