@@ -157,9 +157,9 @@ TEST_F(HeroItemsTest, TheExtraStepsGiveFiveMovesOrFifteenSeconds) {
         press(extraSteps());
         EXPECT_TRUE(noticeShown()) << c.what;
         EXPECT_EQ(board->getLeftMove() - moves, c.moves) << c.what;
+        // The next case builds its own level; the notice goes with this HUD.
         board->removeFromParent();
         hud->removeFromParent();
-        for (NoticeLayer* notice : childrenOf<NoticeLayer>(hud)) notice->removeFromParent();
     }
 }
 
