@@ -10,6 +10,7 @@
 // on the board to blast a second time after the refill.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
@@ -167,7 +168,15 @@ void GridObjectArray::crushSquare(int row, int column, int type, bool fromPendin
             centre->objectImage->setPosition(centre->tilePosition());
         }
         centre->objectImage->setVisible(true);
-        centre->objectImage->runAction(tp::Blink::create(5.0f, 20));
+        // Started on the next frame: the match check that fired the blast puts
+        // every piece back on its tile afterwards and would stop a blink begun now.
+        const int index = cellIndex(row, column);
+        scheduleOnce(
+            [centre](float) {
+                if (centre->pendingBomb != BOMB_NONE && centre->objectImage)
+                    centre->objectImage->runAction(tp::Blink::create(5.0f, 20));
+            },
+            0, "pendingBlink" + std::to_string(index));
         if (centre->lockImage) {
             centre->crushLock();
         } else {

@@ -178,6 +178,25 @@ TEST_F(CombinationsTest, BombAndStripeTurnsTheColourIntoStripesThenFiresThemAll)
     EXPECT_EQ(restFaults(board), "");
 }
 
+// The first blast of a swapped pair leaves the target blinking until its second blast.
+TEST_F(CombinationsTest, TheTargetOfTwoWrappedWaitsBlinking) {
+    GridObjectArray* board = quietBoard({"", "", "", "", "....WW"});
+    swapAndCheck(board, 4, 4, DIRECTION_RIGHT);
+    const GridObject* target = board->grid[4][5];
+    ASSERT_NE(target->objectImage, nullptr);
+    EXPECT_EQ(target->pendingBomb, BOMB_DOUBLE);
+    tp::Sprite* picture = target->objectImage;
+    int hidden = 0;
+    for (int i = 0; i < 15; ++i) {
+        frames(1);
+        hidden += picture->isVisible() ? 0 : 1;
+    }
+    EXPECT_GT(hidden, 0);
+    ASSERT_TRUE(settle(board));
+    EXPECT_EQ(count(takeSounds(), "sfx/bomb_sound1.mp3"), 2) << "one blast now, one where it lands";
+    EXPECT_EQ(restFaults(board), "");
+}
+
 // After a double blast every piece it crushes waits 0.5 s before it shrinks.
 TEST_F(CombinationsTest, TwoWrappedDelayTheShrinkOfWhatTheyCrush) {
     struct Case {
