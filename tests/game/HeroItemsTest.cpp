@@ -22,7 +22,7 @@ constexpr int kExtraSteps = 4;
 class HeroItemsTest : public ResultFixture {
 protected:
     // A running level with both item slots open and `charges` of each; the
-    // cell (4, 5) is under an iron net.
+    // cell (4, 5) is under an iron net and (7, 0) holds chocolate.
     GridObjectArray* playWithItems(const Rules& rules, int charges) {
         for (int slot : {kHammer, kExtraSteps}) {
             data->unlockHeroHole(slot);
@@ -31,7 +31,8 @@ protected:
         std::string xml = resulttest::levelXml(rules);
         const std::string cover = "<objectgroup name=\"coverLayer\">\n";
         xml.insert(xml.find(cover) + cover.size(),
-                   "<object name=\"ironNet\" x=\"350\" y=\"304\" width=\"70\" height=\"76\"/>\n");
+                   "<object name=\"ironNet\" x=\"350\" y=\"304\" width=\"70\" height=\"76\"/>\n"
+                   "<object name=\"chocklate\" x=\"0\" y=\"532\" width=\"70\" height=\"76\"/>\n");
         GridObjectArray* made = GridObjectArray::createWithPlayData(data);
         made->initWithtmx(tp::TmxMap::createWithXml(xml, "items level"));
         scene->addChild(made, 1, 8898);
@@ -114,6 +115,12 @@ TEST_F(HeroItemsTest, TheHammerBlinksThenCrushesTheTouchedCellAloneAndTheBoardRe
     EXPECT_FALSE(hud->isScheduled("hammerFill"));
     seconds(3);
     EXPECT_NE(board->grid[4][4]->objectImage, nullptr);
+    // The cascade the hammer caused ends without chocolate growing.
+    EXPECT_TRUE(board->isStill());
+    int chocolate = 0;
+    for (const auto& row : board->grid)
+        for (const GridObject* cell : row) chocolate += cell->chocolateImage ? 1 : 0;
+    EXPECT_EQ(chocolate, 1);
 }
 
 TEST_F(HeroItemsTest, TheHammerOnAnIngredientOrOffTheBoardOnlyDisarms) {
