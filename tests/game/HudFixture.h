@@ -3,12 +3,12 @@
 #pragma once
 
 #include "Classes/game/GameLayer.h"
-#include "GameFixture.h"
+#include "support/ScreenFixture.h"
 
 namespace hudtest {
 
-using gametest::levelXml;
-using gametest::Rules;
+using screentest::levelXml;
+using screentest::Rules;
 
 // A move level with the targets 1000 / 2000 / 4000 unless the rules say otherwise.
 inline Rules scoreLevel(Rules extra = {}) {
@@ -18,8 +18,13 @@ inline Rules scoreLevel(Rules extra = {}) {
     return rules;
 }
 
-class HudFixture : public gametest::GameFixture {
+class HudFixture : public screentest::ScreenFixture {
 protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        data->level = 20;  // a level without a tutorial
+    }
+
     GridObjectArray* board(const Rules& rules) { return levelBoard(rules, "hud test level"); }
 
     // The game scene as the level start builds it: the board at depth 1, the HUD at depth 2.

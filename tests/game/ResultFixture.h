@@ -7,12 +7,12 @@
 #include "Classes/game/ResultExits.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HostBridge.h"
-#include "GameFixture.h"
+#include "support/ScreenFixture.h"
 
 namespace resulttest {
 
-using gametest::levelXml;
-using gametest::Rules;
+using screentest::levelXml;
+using screentest::Rules;
 
 // Targets 1000 / 2000 / 4000 and the given limit and mode.
 inline Rules rules(int targetMode, int moveLimit, int timeLimit = 0) {
@@ -37,10 +37,11 @@ inline uint32_t& drawnNumber() {
 }
 inline uint32_t fixedDraw() { return drawnNumber(); }
 
-class ResultFixture : public gametest::GameFixture {
+class ResultFixture : public screentest::ScreenFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        ScreenFixture::SetUp();
+        data->level = 20;  // a level without a tutorial
         tp::HostBridge::setBackend(&host);
         drawnNumber() = 99;  // no advertisement unless a test asks for one
         ResultExits::setAdDraw(fixedDraw);
@@ -50,7 +51,7 @@ protected:
         ResultExits::setGameSceneBuilder(nullptr);
         ResultExits::setMapSceneBuilder(nullptr);
         tp::HostBridge::setBackend(nullptr);
-        GameFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     static void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }

@@ -1,6 +1,6 @@
-// Shared set-up of the game-screen tests: a player record of its own, the
-// sheets, the English strings, a running scene, captured error lines, and
-// boards built from small level files with the rules a test names.
+// Shared set-up of the screen tests (HUD, result dialogs, map): a player
+// record of its own over a fresh store, the sheets, the English strings, a
+// running scene, captured error lines, and small level files made in memory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UIHelper.h"
 
-namespace gametest {
+namespace screentest {
 
 using Rules = std::vector<std::pair<std::string, int>>;
 
@@ -52,17 +52,16 @@ inline std::string levelXml(const Rules& rules) {
     return xml + "</map>\n";
 }
 
-class GameFixture : public ::testing::Test {
+class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         tp::Director::getInstance()->reset();
-        char pattern[] = "/tmp/tp-game-XXXXXX";
+        char pattern[] = "/tmp/tp-screen-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         store_ = std::make_unique<tp::KeyValueStore>(folder_);
         data = new PlayData(*store_);
         data->loadFromStore();
-        data->level = 20;  // a level without a tutorial
         data->setSoundTag(true);
         resetLocalizedTable("Localized_en.xml");
         tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/ui.plist");
@@ -129,4 +128,4 @@ private:
     std::unique_ptr<tp::KeyValueStore> store_;
 };
 
-}  // namespace gametest
+}  // namespace screentest
