@@ -176,4 +176,13 @@ TEST(GameLoop, FromTheStartScreenThroughAWonLevelToTheNextLevelsDialog) {
     ASSERT_TRUE(waitFor([] { return dialogOpen("LevelDetailLayer"); }, 60 * 5));
     ASSERT_NE(LevelDetailLayer::getIns(), nullptr);
     EXPECT_EQ(LevelDetailLayer::getIns()->getLevel(), 2);
+
+    // The next run on the same folder finds the progress on disk.
+    KeyValueStore again(folder);
+    PlayData nextRun(again);
+    nextRun.loadFromStore();
+    EXPECT_TRUE(nextRun.isLevelUnlock(2));
+    EXPECT_EQ(nextRun.getLevelStarCount(1), PlayData::data()->getLevelStarCount(1));
+    EXPECT_EQ(nextRun.getMaxScore(1), PlayData::data()->getMaxScore(1));
+    EXPECT_GT(nextRun.getMaxScore(1), 0);
 }
