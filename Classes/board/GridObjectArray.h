@@ -14,7 +14,14 @@
 //   GridObjectArrayRefill.cpp    one refill pass: falls, slides and new pieces
 //   GridObjectArrayTurn.cpp      the opening, the frame update and the turn bracket
 //   GridObjectArrayHud.cpp       every call the board makes into the HUD
-//   GridObjectArrayEffects.cpp   the hooks into special effects, ingredients and hints
+//   GridObjectArraySpecials.cpp  what a special piece does when it fires, the bomb's colour
+//   GridObjectArrayCombin.cpp    two specials swapped together, a bomb swapped with a piece
+//   GridObjectArrayChocolate.cpp chocolate spreading at the end of a turn
+//   GridObjectArrayGoals.cpp     ingredients at exits, gourds, whether the goal is met
+//   GridObjectArrayHints.cpp     the idle hint
+//   GridObjectArrayFinish.cpp    the finale of a finished level
+//   GridObjectArrayResult.cpp    won or lost, stars, the result dialogs, the continue
+//   GridObjectArrayHero.cpp      what the items and the tutorials ask of the board
 // Positions are design points, y up; rows are counted from the top.
 #pragma once
 

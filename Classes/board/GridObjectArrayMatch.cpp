@@ -31,10 +31,8 @@ bool GridObjectArray::firePendingBlasts() {
             if (!cell->moved || cell->pendingBomb == BOMB_NONE) continue;
             if (cell->pendingBomb == BOMB_COLOR) {
                 objectCrushWithoutSpecial(row, column, true);
-                // Bounded: a board with no colour of three pieces takes the last draw.
-                int color = randomColor();
-                for (int draw = 0; draw < kMaxColorDraws && getColorObjectCount(color) < 3; ++draw) color = randomColor();
-                crushOneColor(color, GridPoint::creat(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+                // The same draw as a bomb that fires at once, so an owed clear never picks an empty colour.
+                crushOneColor(drawBombColor(), GridPoint::creat(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
                 cell->pendingBomb = BOMB_NONE;
             } else {
                 crushSquare(row, column, cell->pendingBomb, true);

@@ -86,6 +86,10 @@ bool GridObjectArray::resetAllGrid() {
         recolourAll();
         if (canCrushInOneStep()) {
             chocolateHit = true;  // a reshuffle is not a turn: chocolate must not spread after it
+            // Recolouring avoids lines only with the pieces above and to the left, so a
+            // locked piece below or to the right may close one; the check crushes it.
+            // Its cascade keeps the board busy until the check that ends it.
+            if (checkCrush()) crushRunning = true;
             return true;
         }
     }

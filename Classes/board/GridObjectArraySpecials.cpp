@@ -10,7 +10,6 @@
 // on the board to blast a second time after the refill.
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
@@ -167,16 +166,11 @@ void GridObjectArray::crushSquare(int row, int column, int type, bool fromPendin
             objectCreateImage(centre, false, false);
             centre->objectImage->setPosition(centre->tilePosition());
         }
+        // A swapped piece drops its copy first, so that the match check going on
+        // cannot stop the blink when it clears the swap's copies.
+        centre->removeFakeImage();
         centre->objectImage->setVisible(true);
-        // Started on the next frame: the match check that fired the blast puts
-        // every piece back on its tile afterwards and would stop a blink begun now.
-        const int index = cellIndex(row, column);
-        scheduleOnce(
-            [centre](float) {
-                if (centre->pendingBomb != BOMB_NONE && centre->objectImage)
-                    centre->objectImage->runAction(tp::Blink::create(5.0f, 20));
-            },
-            0, "pendingBlink" + std::to_string(index));
+        centre->objectImage->runAction(tp::Blink::create(5.0f, 20));
         if (centre->lockImage) {
             centre->crushLock();
         } else {

@@ -50,6 +50,9 @@ void GridObject::createFakeImage(int zOrder) {
 }
 
 void GridObject::removeFakeImage() {
+    // Without a copy the piece was never hidden for a swap: its own actions (a
+    // new special's pop, a waiting blast's blink) must run on.
+    if (!fakeImage) return;
     if (objectImage) {
         objectImage->stopAllActions();
         objectImage->setVisible(true);
@@ -57,12 +60,10 @@ void GridObject::removeFakeImage() {
         objectImage->setScale(1.0f);
         objectImage->setPosition(tilePosition());
     }
-    if (fakeImage) {
-        fakeImage->stopAllActions();
-        fakeImage->removeFromParent();
-        fakeImage->release();
-        fakeImage = nullptr;
-    }
+    fakeImage->stopAllActions();
+    fakeImage->removeFromParent();
+    fakeImage->release();
+    fakeImage = nullptr;
 }
 
 void GridObject::pickedUp() {
