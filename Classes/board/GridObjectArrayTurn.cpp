@@ -13,6 +13,7 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/Localized.h"
+#include "Classes/tutorial/KTTeachLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
@@ -39,6 +40,13 @@ std::string fillNumbers(const std::string& text, std::initializer_list<int> numb
 
 constexpr float kHintAfter = 3.0f;   // seconds of stillness before the hint shows
 constexpr int kTimeWarningFrom = 10;  // seconds left when the warning starts
+constexpr int kLeadStepEveryTurnUpTo = 5;  // last level whose lesson goes on at each turn end
+
+// The overlay advances the counter itself; 0 (no lesson or a finished group) shows nothing.
+void showLeadStep(int& leadSeq) {
+    if (leadSeq <= 0) return;
+    if (KTTeachLayer* teach = KTTeachLayer::create()) teach->setLeadSeq(leadSeq);
+}
 
 }  // namespace
 
@@ -127,6 +135,7 @@ void GridObjectArray::excuteStart() {
         startAction(1.08f);
     }
     if (isTimeLevel()) schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+    showLeadStep(leadSeq);
 }
 
 void GridObjectArray::update(float dt) {
@@ -164,6 +173,7 @@ void GridObjectArray::turnBeginWithoutChocklate() {
     pepperSpawned = 0;
     stopHint();
     if (isMoveLevel()) useOneMove();
+    KTTeachLayer::removeTeach();
 }
 
 void GridObjectArray::turnEnd(GridPointArray* chocolates) {
@@ -175,6 +185,8 @@ void GridObjectArray::turnEnd(GridPointArray* chocolates) {
     combo = 0;
     licoriceSpawned = -1;
     pepperSpawned = 0;
+    // The first five levels walk through their lesson one taught move per turn.
+    if (playData && playData->level <= kLeadStepEveryTurnUpTo) showLeadStep(leadSeq);
     if (isMoveLevel()) levelFinishCheck();
 }
 

@@ -8,6 +8,7 @@
 #include "Classes/game/GameLayer.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/shell/NoticeLayer.h"
+#include "Classes/tutorial/KTTeachLayer.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/audio/AudioEngine.h"
@@ -121,7 +122,6 @@ void GameLayer::objectFill() {
 }
 
 void GameLayer::nextLead() {
-    // The teach overlay takes this step over; until it is built nothing is shown.
     if (!board_ || board_->leadSeq != kHammerLeadSeq) return;
-    tp::log("GameLayer: tutorial step %d is due", kHammerLeadSeq);
+    if (KTTeachLayer* teach = KTTeachLayer::create()) teach->setLeadSeq(board_->leadSeq);
 }
