@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HudFixture.h"
+#include "support/Picture.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/LoadingBar.h"
 
@@ -14,31 +15,6 @@ using hudtest::Rules;
 using hudtest::scoreLevel;
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    bool loaded() const { return surface_ != nullptr; }
-    // Design points (y up) of a 640 × 1136 picture.
-    Rgb at(tp::Vec2 p) const {
-        const int x = static_cast<int>(p.x), y = surface_->h - 1 - static_cast<int>(p.y);
-        const auto* px = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-        return {px[0], px[1], px[2]};
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 bool isGold(Rgb c) { return c.r > 200 && c.g > 150 && c.r - c.b > 80; }
 bool isGrey(Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25; }
