@@ -28,7 +28,7 @@ class Reading {
 public:
     explicit Reading(const std::string& label) : label_(label) {}
 
-    Widget* build(const Json::Value& spec, const std::string& path);
+    Widget* build(const Json::Value& entry, const std::string& path);
 
 private:
     void complain(const std::string& path, const std::string& what) const {
@@ -36,40 +36,40 @@ private:
     }
 
     // --- typed fields: a wrong type is logged and the default kept ------------
-    bool number(const Json::Value& spec, const char* key, float& out, const std::string& path) const;
-    bool integer(const Json::Value& spec, const char* key, int& out, const std::string& path) const;
-    bool flag(const Json::Value& spec, const char* key, bool& out, const std::string& path) const;
-    bool text(const Json::Value& spec, const char* key, std::string& out, const std::string& path) const;
-    bool pair(const Json::Value& spec, const char* key, float& a, float& b, const std::string& path) const;
-    bool colour(const Json::Value& spec, const char* key, Color4B& out, const std::string& path) const;
+    bool number(const Json::Value& entry, const char* key, float& out, const std::string& path) const;
+    bool integer(const Json::Value& entry, const char* key, int& out, const std::string& path) const;
+    bool flag(const Json::Value& entry, const char* key, bool& out, const std::string& path) const;
+    bool text(const Json::Value& entry, const char* key, std::string& out, const std::string& path) const;
+    bool pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path) const;
+    bool colour(const Json::Value& entry, const char* key, Color4B& out, const std::string& path) const;
     // An image state: {"file": name} or {"frame": name}.
-    bool image(const Json::Value& spec, const char* state, std::string& name, TextureSource& source,
+    bool image(const Json::Value& entry, const char* state, std::string& name, TextureSource& source,
                const std::string& path) const;
-    bool hAlign(const Json::Value& spec, const char* key, TextHAlignment& out, const std::string& path) const;
+    bool hAlign(const Json::Value& entry, const char* key, TextHAlignment& out, const std::string& path) const;
 
-    Widget* make(const std::string& kind, const Json::Value& spec, const std::string& path);
-    void applyCommon(Widget* widget, const Json::Value& spec, const std::string& path);
-    void applySize(Widget* widget, const Json::Value& spec, const std::string& path);
+    Widget* make(const std::string& kind, const Json::Value& entry, const std::string& path);
+    void applyCommon(Widget* widget, const Json::Value& entry, const std::string& path);
+    void applySize(Widget* widget, const Json::Value& entry, const std::string& path);
 
-    Widget* makeButton(const Json::Value& spec, const std::string& path);
-    Widget* makeImageView(const Json::Value& spec, const std::string& path);
-    Widget* makeLabelBMFont(const Json::Value& spec, const std::string& path);
-    Widget* makeLabelAtlas(const Json::Value& spec, const std::string& path);
-    Widget* makeText(const Json::Value& spec, const std::string& path);
-    Widget* makeLoadingBar(const Json::Value& spec, const std::string& path);
-    Widget* makeCheckBox(const Json::Value& spec, const std::string& path);
-    Widget* makePanel(const Json::Value& spec, const std::string& path);
+    Widget* makeButton(const Json::Value& entry, const std::string& path);
+    Widget* makeImageView(const Json::Value& entry, const std::string& path);
+    Widget* makeLabelBMFont(const Json::Value& entry, const std::string& path);
+    Widget* makeLabelAtlas(const Json::Value& entry, const std::string& path);
+    Widget* makeText(const Json::Value& entry, const std::string& path);
+    Widget* makeLoadingBar(const Json::Value& entry, const std::string& path);
+    Widget* makeCheckBox(const Json::Value& entry, const std::string& path);
+    Widget* makePanel(const Json::Value& entry, const std::string& path);
 
     std::string label_;
 };
 
-const Json::Value& field(const Json::Value& spec, const char* key) {
+const Json::Value& field(const Json::Value& entry, const char* key) {
     static const Json::Value none;
-    return spec.isObject() && spec.isMember(key) ? spec[key] : none;
+    return entry.isObject() && entry.isMember(key) ? entry[key] : none;
 }
 
-bool Reading::number(const Json::Value& spec, const char* key, float& out, const std::string& path) const {
-    const Json::Value& v = field(spec, key);
+bool Reading::number(const Json::Value& entry, const char* key, float& out, const std::string& path) const {
+    const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isNumeric()) {
         complain(path, std::string("\"") + key + "\" is not a number");
@@ -79,8 +79,8 @@ bool Reading::number(const Json::Value& spec, const char* key, float& out, const
     return true;
 }
 
-bool Reading::integer(const Json::Value& spec, const char* key, int& out, const std::string& path) const {
-    const Json::Value& v = field(spec, key);
+bool Reading::integer(const Json::Value& entry, const char* key, int& out, const std::string& path) const {
+    const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isInt()) {
         complain(path, std::string("\"") + key + "\" is not a whole number");
@@ -90,8 +90,8 @@ bool Reading::integer(const Json::Value& spec, const char* key, int& out, const 
     return true;
 }
 
-bool Reading::flag(const Json::Value& spec, const char* key, bool& out, const std::string& path) const {
-    const Json::Value& v = field(spec, key);
+bool Reading::flag(const Json::Value& entry, const char* key, bool& out, const std::string& path) const {
+    const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isBool()) {
         complain(path, std::string("\"") + key + "\" is not true or false");
@@ -101,8 +101,8 @@ bool Reading::flag(const Json::Value& spec, const char* key, bool& out, const st
     return true;
 }
 
-bool Reading::text(const Json::Value& spec, const char* key, std::string& out, const std::string& path) const {
-    const Json::Value& v = field(spec, key);
+bool Reading::text(const Json::Value& entry, const char* key, std::string& out, const std::string& path) const {
+    const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isString()) {
         complain(path, std::string("\"") + key + "\" is not a string");
@@ -112,8 +112,8 @@ bool Reading::text(const Json::Value& spec, const char* key, std::string& out, c
     return true;
 }
 
-bool Reading::pair(const Json::Value& spec, const char* key, float& a, float& b, const std::string& path) const {
-    const Json::Value& v = field(spec, key);
+bool Reading::pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path) const {
+    const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isArray() || v.size() != 2 || !v[0].isNumeric() || !v[1].isNumeric()) {
         complain(path, std::string("\"") + key + "\" is not a pair of numbers");
@@ -124,8 +124,8 @@ bool Reading::pair(const Json::Value& spec, const char* key, float& a, float& b,
     return true;
 }
 
-bool Reading::colour(const Json::Value& spec, const char* key, Color4B& out, const std::string& path) const {
-    const Json::Value& v = field(spec, key);
+bool Reading::colour(const Json::Value& entry, const char* key, Color4B& out, const std::string& path) const {
+    const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     bool ok = v.isArray() && (v.size() == 3 || v.size() == 4);
     for (Json::ArrayIndex i = 0; ok && i < v.size(); ++i) ok = v[i].isInt() && v[i].asInt() >= 0 && v[i].asInt() <= 255;
@@ -138,9 +138,9 @@ bool Reading::colour(const Json::Value& spec, const char* key, Color4B& out, con
     return true;
 }
 
-bool Reading::image(const Json::Value& spec, const char* state, std::string& name, TextureSource& source,
+bool Reading::image(const Json::Value& entry, const char* state, std::string& name, TextureSource& source,
                     const std::string& path) const {
-    const Json::Value& v = field(field(spec, "images"), state);
+    const Json::Value& v = field(field(entry, "images"), state);
     if (v.isNull()) return false;
     const bool file = field(v, "file").isString(), frame = field(v, "frame").isString();
     if (file == frame) {
@@ -152,9 +152,9 @@ bool Reading::image(const Json::Value& spec, const char* state, std::string& nam
     return true;
 }
 
-bool Reading::hAlign(const Json::Value& spec, const char* key, TextHAlignment& out, const std::string& path) const {
+bool Reading::hAlign(const Json::Value& entry, const char* key, TextHAlignment& out, const std::string& path) const {
     std::string word;
-    if (!text(spec, key, word, path)) return false;
+    if (!text(entry, key, word, path)) return false;
     if (word == "left") out = TextHAlignment::Left;
     else if (word == "center") out = TextHAlignment::Center;
     else if (word == "right") out = TextHAlignment::Right;
@@ -167,23 +167,23 @@ bool Reading::hAlign(const Json::Value& spec, const char* key, TextHAlignment& o
 
 // --- the tree --------------------------------------------------------------------
 
-Widget* Reading::build(const Json::Value& spec, const std::string& parentPath) {
-    if (!spec.isObject()) {
+Widget* Reading::build(const Json::Value& entry, const std::string& parentPath) {
+    if (!entry.isObject()) {
         complain(parentPath, "a child is not an object; skipped");
         return nullptr;
     }
     std::string name;
-    text(spec, "name", name, parentPath);
+    text(entry, "name", name, parentPath);
     const std::string path = parentPath.empty() ? "\"" + name + "\"" : parentPath + "/\"" + name + "\"";
 
     std::string kind;
-    if (!text(spec, "kind", kind, path)) complain(path, "has no \"kind\"; read as a Panel");
-    Widget* widget = make(kind, spec, path);
+    if (!text(entry, "kind", kind, path)) complain(path, "has no \"kind\"; read as a Panel");
+    Widget* widget = make(kind, entry, path);
     if (!widget) return nullptr;
     widget->setName(name);
-    applyCommon(widget, spec, path);
+    applyCommon(widget, entry, path);
 
-    const Json::Value& children = field(spec, "children");
+    const Json::Value& children = field(entry, "children");
     if (!children.isNull() && !children.isArray()) complain(path, "\"children\" is not a list");
     if (children.isArray()) {
         for (const Json::Value& childSpec : children) {
@@ -193,21 +193,21 @@ Widget* Reading::build(const Json::Value& spec, const std::string& parentPath) {
     return widget;
 }
 
-Widget* Reading::make(const std::string& kind, const Json::Value& spec, const std::string& path) {
-    if (kind == "Button") return makeButton(spec, path);
-    if (kind == "ImageView") return makeImageView(spec, path);
-    if (kind == "LabelBMFont") return makeLabelBMFont(spec, path);
-    if (kind == "LabelAtlas") return makeLabelAtlas(spec, path);
-    if (kind == "Text") return makeText(spec, path);
-    if (kind == "LoadingBar") return makeLoadingBar(spec, path);
-    if (kind == "CheckBox") return makeCheckBox(spec, path);
+Widget* Reading::make(const std::string& kind, const Json::Value& entry, const std::string& path) {
+    if (kind == "Button") return makeButton(entry, path);
+    if (kind == "ImageView") return makeImageView(entry, path);
+    if (kind == "LabelBMFont") return makeLabelBMFont(entry, path);
+    if (kind == "LabelAtlas") return makeLabelAtlas(entry, path);
+    if (kind == "Text") return makeText(entry, path);
+    if (kind == "LoadingBar") return makeLoadingBar(entry, path);
+    if (kind == "CheckBox") return makeCheckBox(entry, path);
     if (kind != "Panel" && !kind.empty()) complain(path, "unknown kind \"" + kind + "\"; read as a Panel");
-    return makePanel(spec, path);
+    return makePanel(entry, path);
 }
 
-void Reading::applySize(Widget* widget, const Json::Value& spec, const std::string& path) {
+void Reading::applySize(Widget* widget, const Json::Value& entry, const std::string& path) {
     float w = 0, h = 0;
-    if (pair(spec, "size", w, h, path)) {
+    if (pair(entry, "size", w, h, path)) {
         if (w < 0 || h < 0) {
             complain(path, "\"size\" is negative");
             return;
@@ -216,25 +216,25 @@ void Reading::applySize(Widget* widget, const Json::Value& spec, const std::stri
     }
 }
 
-void Reading::applyCommon(Widget* widget, const Json::Value& spec, const std::string& path) {
+void Reading::applyCommon(Widget* widget, const Json::Value& entry, const std::string& path) {
     float x = 0, y = 0;
-    if (pair(spec, "position", x, y, path)) widget->setPosition(Vec2(x, y));
-    if (pair(spec, "anchor", x, y, path)) widget->setAnchorPoint(Vec2(x, y));
-    if (pair(spec, "scale", x, y, path)) {
+    if (pair(entry, "position", x, y, path)) widget->setPosition(Vec2(x, y));
+    if (pair(entry, "anchor", x, y, path)) widget->setAnchorPoint(Vec2(x, y));
+    if (pair(entry, "scale", x, y, path)) {
         widget->setScaleX(x);
         widget->setScaleY(y);
     }
     float rotation = 0;
-    if (number(spec, "rotation", rotation, path)) widget->setRotation(rotation);
+    if (number(entry, "rotation", rotation, path)) widget->setRotation(rotation);
     bool on = true;
-    if (flag(spec, "visible", on, path)) widget->setVisible(on);
-    if (flag(spec, "touchEnabled", on, path)) widget->setTouchEnabled(on);
-    if (flag(spec, "enabled", on, path)) widget->setEnabled(on);
-    if (flag(spec, "bright", on, path)) widget->setBright(on);
+    if (flag(entry, "visible", on, path)) widget->setVisible(on);
+    if (flag(entry, "touchEnabled", on, path)) widget->setTouchEnabled(on);
+    if (flag(entry, "enabled", on, path)) widget->setEnabled(on);
+    if (flag(entry, "bright", on, path)) widget->setBright(on);
     int value = 0;
-    if (integer(spec, "zOrder", value, path)) widget->setLocalZOrder(value);
-    if (integer(spec, "tag", value, path)) widget->setTag(value);
-    if (integer(spec, "opacity", value, path)) {
+    if (integer(entry, "zOrder", value, path)) widget->setLocalZOrder(value);
+    if (integer(entry, "tag", value, path)) widget->setTag(value);
+    if (integer(entry, "opacity", value, path)) {
         if (value < 0 || value > 255) complain(path, "\"opacity\" is outside 0..255");
         else widget->setOpacity(uint8_t(value));
     }
@@ -242,26 +242,26 @@ void Reading::applyCommon(Widget* widget, const Json::Value& spec, const std::st
 
 // --- kinds -------------------------------------------------------------------------
 
-Widget* Reading::makePanel(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makePanel(const Json::Value& entry, const std::string& path) {
     Panel* panel = Panel::create();
-    applySize(panel, spec, path);
+    applySize(panel, entry, path);
     Color4B color;
-    if (colour(spec, "backgroundColor", color, path)) panel->setBackgroundColor(color);
+    if (colour(entry, "backgroundColor", color, path)) panel->setBackgroundColor(color);
     std::string name;
     TextureSource source;
-    if (image(spec, "background", name, source, path)) panel->setBackgroundImage(name, source);
+    if (image(entry, "background", name, source, path)) panel->setBackgroundImage(name, source);
     return panel;
 }
 
-Widget* Reading::makeButton(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeButton(const Json::Value& entry, const std::string& path) {
     Button* button = Button::create();
-    applySize(button, spec, path);  // kept only if no normal picture loads
+    applySize(button, entry, path);  // kept only if no normal picture loads
     std::string name;
     TextureSource source;
-    if (image(spec, "normal", name, source, path)) button->loadTextureNormal(name, source);
-    if (image(spec, "pressed", name, source, path)) button->loadTexturePressed(name, source);
-    if (image(spec, "disabled", name, source, path)) button->loadTextureDisabled(name, source);
-    const Json::Value& title = field(spec, "text");
+    if (image(entry, "normal", name, source, path)) button->loadTextureNormal(name, source);
+    if (image(entry, "pressed", name, source, path)) button->loadTexturePressed(name, source);
+    if (image(entry, "disabled", name, source, path)) button->loadTextureDisabled(name, source);
+    const Json::Value& title = field(entry, "text");
     std::string words;
     float size = 0;
     Color4B color;
@@ -272,16 +272,16 @@ Widget* Reading::makeButton(const Json::Value& spec, const std::string& path) {
     return button;
 }
 
-Widget* Reading::makeImageView(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeImageView(const Json::Value& entry, const std::string& path) {
     ImageView* view = ImageView::create();
-    applySize(view, spec, path);
+    applySize(view, entry, path);
     std::string name;
     TextureSource source;
-    if (image(spec, "image", name, source, path)) view->loadTexture(name, source);
-    const Json::Value& centre = field(spec, "scale9");
+    if (image(entry, "image", name, source, path)) view->loadTexture(name, source);
+    const Json::Value& centre = field(entry, "scale9");
     if (!centre.isNull()) {
         float w = 0, h = 0;
-        const bool sized = pair(spec, "size", w, h, path);
+        const bool sized = pair(entry, "size", w, h, path);
         if (!centre.isArray() || centre.size() != 4 || !centre[0].isNumeric() || !centre[1].isNumeric() ||
             !centre[2].isNumeric() || !centre[3].isNumeric() || !sized)
             complain(path, "\"scale9\" takes [x, y, w, h] of the centre part, with a \"size\"");
@@ -292,9 +292,9 @@ Widget* Reading::makeImageView(const Json::Value& spec, const std::string& path)
     return view;
 }
 
-Widget* Reading::makeLabelBMFont(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeLabelBMFont(const Json::Value& entry, const std::string& path) {
     LabelBMFontWidget* label = LabelBMFontWidget::create();
-    const Json::Value& words = field(spec, "text");
+    const Json::Value& words = field(entry, "text");
     std::string value;
     if (text(words, "text", value, path)) label->setText(value);
     TextHAlignment align = TextHAlignment::Left;
@@ -308,12 +308,12 @@ Widget* Reading::makeLabelBMFont(const Json::Value& spec, const std::string& pat
     return label;
 }
 
-Widget* Reading::makeLabelAtlas(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeLabelAtlas(const Json::Value& entry, const std::string& path) {
     LabelAtlasWidget* label = LabelAtlasWidget::create();
     std::string value;
-    text(field(spec, "text"), "text", value, path);
+    text(field(entry, "text"), "text", value, path);
     label->setStringValue(value);
-    const Json::Value& atlas = field(spec, "atlas");
+    const Json::Value& atlas = field(entry, "atlas");
     std::string file, start;
     int width = 0, height = 0;
     const bool ok = text(atlas, "file", file, path) & integer(atlas, "cellWidth", width, path) &
@@ -326,10 +326,10 @@ Widget* Reading::makeLabelAtlas(const Json::Value& spec, const std::string& path
     return label;
 }
 
-Widget* Reading::makeText(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeText(const Json::Value& entry, const std::string& path) {
     TextWidget* label = TextWidget::create();
     if (!label) return nullptr;
-    const Json::Value& words = field(spec, "text");
+    const Json::Value& words = field(entry, "text");
     std::string value;
     float size = 0, w = 0, h = 0;
     Color4B color;
@@ -345,20 +345,20 @@ Widget* Reading::makeText(const Json::Value& spec, const std::string& path) {
         else complain(path, "\"verticalAlign\" is not top, center or bottom");
     }
     // For text the size is the box the words wrap and align in.
-    if (pair(spec, "size", w, h, path) && w >= 0 && h >= 0) label->setTextAreaSize(Size(w, h));
+    if (pair(entry, "size", w, h, path) && w >= 0 && h >= 0) label->setTextAreaSize(Size(w, h));
     if (text(words, "text", value, path)) label->setText(value);
     return label;
 }
 
-Widget* Reading::makeLoadingBar(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeLoadingBar(const Json::Value& entry, const std::string& path) {
     LoadingBar* bar = LoadingBar::create();
-    applySize(bar, spec, path);
+    applySize(bar, entry, path);
     std::string name, direction;
     TextureSource source;
-    if (image(spec, "bar", name, source, path)) bar->loadTexture(name, source);
+    if (image(entry, "bar", name, source, path)) bar->loadTexture(name, source);
     float percent = 100;
-    if (number(spec, "percent", percent, path)) bar->setPercent(percent);
-    if (text(spec, "direction", direction, path)) {
+    if (number(entry, "percent", percent, path)) bar->setPercent(percent);
+    if (text(entry, "direction", direction, path)) {
         if (direction == "left") bar->setDirection(LoadingBarDirection::Left);
         else if (direction == "right") bar->setDirection(LoadingBarDirection::Right);
         else complain(path, "\"direction\" is not left or right");
@@ -366,9 +366,9 @@ Widget* Reading::makeLoadingBar(const Json::Value& spec, const std::string& path
     return bar;
 }
 
-Widget* Reading::makeCheckBox(const Json::Value& spec, const std::string& path) {
+Widget* Reading::makeCheckBox(const Json::Value& entry, const std::string& path) {
     CheckBox* box = CheckBox::create();
-    applySize(box, spec, path);
+    applySize(box, entry, path);
     static const char* const kStates[] = {"background", "backgroundSelected", "cross", "backgroundDisabled",
                                           "crossDisabled"};
     std::string names[5];
@@ -376,11 +376,11 @@ Widget* Reading::makeCheckBox(const Json::Value& spec, const std::string& path) 
     TextureSource source = TextureSource::File;
     for (int i = 0; i < 5; ++i) {
         TextureSource each;
-        if (image(spec, kStates[i], names[i], each, path)) source = each;
+        if (image(entry, kStates[i], names[i], each, path)) source = each;
     }
     box->loadTextures(names[0], names[1], names[2], names[3], names[4], source);
     bool selected = false;
-    if (flag(spec, "selected", selected, path)) box->setSelectedState(selected);
+    if (flag(entry, "selected", selected, path)) box->setSelectedState(selected);
     return box;
 }
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "SpecialsTestSupport.h"
+#include "EffectsTestSupport.h"
 #include "engine/scene/Sprite.h"
 
 namespace boardtest {

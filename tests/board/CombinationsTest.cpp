@@ -3,7 +3,7 @@
 // full board with the move counted once.
 #include <gtest/gtest.h>
 
-#include "SpecialsTestSupport.h"
+#include "EffectsTestSupport.h"
 
 namespace boardtest {
 namespace {

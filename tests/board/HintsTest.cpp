@@ -3,7 +3,7 @@
 // reshuffle of a board whose only move is a colour bomb.
 #include <gtest/gtest.h>
 
-#include "SpecialsTestSupport.h"
+#include "EffectsTestSupport.h"
 
 namespace boardtest {
 namespace {

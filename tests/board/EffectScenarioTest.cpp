@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "SpecialsTestSupport.h"
+#include "EffectsTestSupport.h"
 
 namespace boardtest {
 namespace {

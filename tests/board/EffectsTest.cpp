@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "SpecialsTestSupport.h"
+#include "EffectsTestSupport.h"
 
 namespace boardtest {
 namespace {
