@@ -14,7 +14,7 @@
 //   GridObjectArrayRefill.cpp    one refill pass: falls, slides and new pieces
 //   GridObjectArrayTurn.cpp      the opening, the frame update and the turn bracket
 //   GridObjectArrayHud.cpp       every call the board makes into the HUD
-//   GridObjectArrayEffects.cpp  what a special piece does when it fires, the bomb's colour
+//   GridObjectArrayEffects.cpp   what a special piece does when it fires, the bomb's colour
 //   GridObjectArrayCombin.cpp    two specials swapped together, a bomb swapped with a piece
 //   GridObjectArrayChocolate.cpp chocolate spreading at the end of a turn
 //   GridObjectArrayGoals.cpp     ingredients at exits, gourds, whether the goal is met
