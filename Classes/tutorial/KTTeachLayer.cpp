@@ -1,3 +1,11 @@
+// KTTeachLayer: the step table, showing a step (text box, dark layer with
+// holes or a circle, the hand), and the touch rule.
+//
+// The hand, one round of 1.8 s, four rounds:
+//   0.0  wait at the start point
+//   0.2  shown, pushed to the end point (0.6 s, easing in)
+//   0.8  fades out (0.2 s)
+//   1.0  back at the start, resting (0.8 s)
 #include "Classes/tutorial/KTTeachLayer.h"
 
 #include <cmath>
