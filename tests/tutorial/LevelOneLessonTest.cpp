@@ -70,6 +70,7 @@ TEST_F(LevelOneLessonTest, TheTaughtSwapsLeadThroughTheLessonAndThenTheLevelPlay
         drag(t.from, t.to);
         ASSERT_TRUE(waitFor([&] { return board->getLeftMove() == moves - 1; }, 60));
         --moves;
+        EXPECT_EQ(overlay(), nullptr) << "a step stays on screen while its move plays";
         ASSERT_TRUE(waitFor([&] { return board->isStill() && overlay() != nullptr; }, 60 * 20));
         EXPECT_EQ(board->leadSeq, t.counterAfterTurn);
     }
