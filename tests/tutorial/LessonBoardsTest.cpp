@@ -57,4 +57,4 @@ TEST_F(LessonBoardsTest, HolesAndHandsSitOnCellsOfTheLevelTheyTeach) {
 // Level 1's lesson is drawn for a board of eight columns (column 0 unused);
 // its level file still fills column 0, so every hole lies half a cell off.
 // Enable once the level file leaves column 0 empty.
-TEST_F(LessonBoardsTest, DISABLED_LevelOneHolesSitOnItsCells) { expectStepsOnCells(1, {1, 2, 3}); }
+TEST_F(LessonBoardsTest, LevelOneHolesSitOnItsCells) { expectStepsOnCells(1, {1, 2, 3}); }
