@@ -1,6 +1,7 @@
-// The whole road a player takes, by touches only: start screen -> map ->
-// level detail -> board -> (play until the level ends) -> win screen ->
-// map, where the marker walks on and the next level's dialog opens.
+// The whole road a fresh player takes, by touches only: start screen -> map
+// -> level detail -> board (its lesson, then play until the level ends) ->
+// win screen -> map, where the marker walks on and the next level's dialog
+// opens; then the progress is on disk for the next run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -128,10 +129,9 @@ bool dialogOpen(const char* name) {
 }  // namespace
 
 TEST(GameLoop, FromTheStartScreenThroughAWonLevelToTheNextLevelsDialog) {
-    // A fresh player who has seen the lessons (the teaching overlay is not what this checks).
+    // A fresh player: nothing stored yet, so level 1 starts with its lesson.
     const std::string folder = makeTempFolder("loop");
-    KeyValueStore& store = KeyValueStore::openShared(folder);
-    for (int group = 1; group <= 8; ++group) store.setIntegerForKey("lpt" + std::to_string(group), 1);
+    KeyValueStore::openShared(folder);
     AppDelegate::surfaceCreated(640, 1136);
     ASSERT_EQ(screen(), "start");
 
@@ -150,6 +150,19 @@ TEST(GameLoop, FromTheStartScreenThroughAWonLevelToTheNextLevelsDialog) {
     GridObjectArray* board = GameScene::boardOf(Director::getInstance()->getRunningScene());
     ASSERT_NE(board, nullptr);
     board->retain();
+    // The lesson: its three taught swaps (the hand's paths), then a tap closes it.
+    const Vec2 taught[][2] = {{{495, 644}, {565, 644}}, {{355, 644}, {355, 568}}, {{145, 568}, {215, 568}}};
+    for (const auto& swap : taught) {
+        const short moves = board->getLeftMove();
+        ASSERT_TRUE(waitFor([&] { return board->isStill() && board->leadSeq > 0; }, 60 * 20));
+        drag(swap[0], swap[1]);
+        ASSERT_TRUE(waitFor([&] { return board->getLeftMove() == moves - 1; }, 60)) << "a taught swap was refused";
+    }
+    ASSERT_TRUE(waitFor([&] { return board->isStill(); }, 60 * 20));
+    tap(Vec2(320, 1000));
+    frames(1);
+    EXPECT_TRUE(PlayData::data()->isLevelLeadPassed(1));
+
     int turns = 0;
     while (!board->levelFinished && turns < 60) {
         ASSERT_TRUE(waitFor([&] { return board->levelFinished || board->isStill(); }, 60 * 20)) << "turn " << turns;
