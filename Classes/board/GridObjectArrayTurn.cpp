@@ -14,6 +14,9 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/tutorial/KTTeachLayer.h"
+#include "Classes/tutorial/UnlockBombGuide.h"
+#include "Classes/tutorial/UnlockExtraStepGuide.h"
+#include "Classes/tutorial/UnlockHammerGuide.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
@@ -21,6 +24,23 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
+
+// The levels that open an item start its guide with play, the first time only.
+void startUnlockGuide(int level) {
+    switch (level) {
+        case 6:
+            if (!UnlockHammerGuide::isGuideOver()) UnlockHammerGuide::createAndActive();
+            break;
+        case 7:
+            if (!UnlockExtraStepGuide::isGuideOver()) UnlockExtraStepGuide::createAndActive();
+            break;
+        case 9:
+            if (!UnlockBombGuide::isGuideOver()) UnlockBombGuide::createAndActive();
+            break;
+        default:
+            break;
+    }
+}
 
 // Fills each "%d" of a text in turn; the text comes from a string file, so it
 // is never used as a printf format.
@@ -136,6 +156,7 @@ void GridObjectArray::excuteStart() {
     }
     if (isTimeLevel()) schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
     showLeadStep(leadSeq);
+    startUnlockGuide(playData ? playData->level : 0);
 }
 
 void GridObjectArray::update(float dt) {

@@ -11,6 +11,9 @@
 #include "Classes/map/PathLayer.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/shell/NoticeLayer.h"
+#include "Classes/tutorial/UnlockBaozhuangGuide.h"
+#include "Classes/tutorial/UnlockBombGuide.h"
+#include "Classes/tutorial/UnlockTiaowenGuide.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/resources/TmxMap.h"
@@ -174,9 +177,19 @@ void LevelDetailLayer::guideAfterSlideIn() {
 }
 
 void LevelDetailLayer::showGuide() {
-    // The guides that teach a newly opened item come later; the dialog already
-    // calls them at the right moment, when it has slid in.
-    if (const char* guide = guideForLevel(getLevel())) tp::log("level %d would open the %s here", getLevel(), guide);
+    switch (getLevel()) {
+        case 9:
+            if (!UnlockBombGuide::isGuideOver()) UnlockBombGuide::createAndActive();
+            break;
+        case 11:
+            if (!UnlockTiaowenGuide::isGuideOver()) UnlockTiaowenGuide::createAndActive();
+            break;
+        case 13:
+            if (!UnlockBaozhuangGuide::isGuideOver()) UnlockBaozhuangGuide::createAndActive();
+            break;
+        default:
+            break;
+    }
 }
 
 void LevelDetailLayer::startGame() {
