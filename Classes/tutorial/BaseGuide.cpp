@@ -104,20 +104,21 @@ void BaseGuide::setHighlightRange(const tp::Rect& range, bool isRect) {
         clipNode->addChild(tp::LayerColor::create(tp::Color4B(0, 0, 0, 191)));
         addChild(clipNode, 1);
     }
+    // The draw node stays at the origin and every shape is drawn where it
+    // belongs, so a circle never moves the holes cut before it.
     if (isRect) {
-        stencilNode->setPosition(0, 0);
         const tp::Vec2 corners[4] = {{range.minX(), range.minY()}, {range.maxX(), range.minY()},
                                      {range.maxX(), range.maxY()}, {range.minX(), range.maxY()}};
         stencilNode->drawPolygon(corners, 4, kHoleColour, 0, kHoleColour);
         return;
     }
     const float radius = std::max(range.size.width, range.size.height) / 2;
-    stencilNode->setPosition(range.midX(), range.midY());
+    const float cx = range.midX(), cy = range.midY();
     std::vector<tp::Vec2> points;
     points.reserve(kCirclePoints);
     for (int j = 0; j < kCirclePoints; ++j) {
         const float angle = static_cast<float>(j) * kCircleStep;
-        points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+        points.emplace_back(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
     }
     stencilNode->drawPolygon(points.data(), kCirclePoints, kHoleColour, 0, kHoleColour);
 }
