@@ -39,7 +39,7 @@ protected:
         BaseGuide::rollbackStep(0);
     }
 
-    // The game scene as the level start builds it, for `level`, without starting play.
+    // The game scene as the level start builds it, for `level`, slid in but not yet playing.
     GameLayer* hud(int level, const Rules& rules = scoreLevel()) {
         data->level = static_cast<uint16_t>(level);
         GridObjectArray* board = levelBoard(rules, "guide test level");
@@ -48,6 +48,7 @@ protected:
         EXPECT_NE(layer, nullptr);
         if (layer) scene->addChild(layer, 2);
         if (layer) board->initUI(layer);
+        frames(50);  // the board has slid in (0.7 s); play starts much later
         return layer;
     }
 
