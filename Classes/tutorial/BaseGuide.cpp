@@ -74,6 +74,8 @@ void BaseGuide::finishStep(int step, bool next) {
     if (clipNode && clipNode->getParent()) clipNode->removeFromParent();
     clipNode = nullptr;
     stencilNode = nullptr;
+    // A next step with nothing to point at must not keep the screen locked to old targets.
+    restrictTouch = false;
     activeGuide();
 }
 

@@ -146,6 +146,10 @@ TEST_F(BaseGuideTest, ARestrictedStepPassesOnlyTapsOnAHighlightedTargetAndTheyRe
     EXPECT_FALSE(BaseGuide::isStepPassed(1002));
     EXPECT_TRUE(tapReachesBelow(Vec2(101, 101)));
     EXPECT_TRUE(BaseGuide::isStepPassed(1002));
+
+    // Nothing came after it: the guide waits unrestricted, so no tap is kept from the game.
+    EXPECT_FALSE(g->isRestrictTouch());
+    EXPECT_TRUE(tapReachesBelow(Vec2(600, 1000)));
 }
 
 TEST_F(BaseGuideTest, AnUnrestrictedStepFinishesOnAnyTapAndLetsItThrough) {
