@@ -263,3 +263,32 @@ TEST_F(UnlockGuidesTest, WithoutAHudTheGuideWaitsAndLetsTapsThrough) {
     EXPECT_EQ(guide(), g);
     EXPECT_TRUE(errors.empty());
 }
+
+// A level 6 board with a hole where the hammer step points: the step is
+// skipped with an error line and the guide lets every tap through.
+TEST_F(UnlockGuidesTest, AHammerStepWithoutItsCellShowsNothingAndBlocksNothing) {
+    std::string xml = screentest::levelXml(guidetest::scoreLevel());
+    const std::string hole = "<object name=\"grid\" x=\"210\" y=\"228\" width=\"70\" height=\"76\"/>\n";
+    const std::size_t at = xml.find(hole);
+    ASSERT_NE(at, std::string::npos);
+    xml.erase(at, hole.size());
+    data->level = 6;
+    GridObjectArray* board = GridObjectArray::createWithPlayData(data);
+    board->initWithtmx(tp::TmxMap::createWithXml(xml, "hole at 3,3"));
+    scene->addChild(board, 1, GameScene::kBoardTag);
+    GameLayer* layer = GameLayer::create(board);
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer, 2);
+    board->initUI(layer);
+    frames(50);
+    ASSERT_EQ(board->cellAt(3, 3)->gridImage, nullptr);
+
+    UnlockHammerGuide::createAndActive();
+    walk({{1301, [layer] { return widgetTarget(layer->getHammerWidget()); }, true}});
+    BaseGuide* g = guide();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->isRestrictTouch());
+    EXPECT_FALSE(loggedContaining("lead1301"));
+    EXPECT_TRUE(loggedContaining("lead1302"));
+    EXPECT_FALSE(BaseGuide::isStepPassed(1302));
+}
