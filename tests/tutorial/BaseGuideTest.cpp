@@ -62,11 +62,13 @@ TEST_F(BaseGuideTest, AFinishedStepIsInTheStoreFileAndARolledBackOneIsNot) {
     if (!shared.isPersistent()) tp::KeyValueStore::openShared(makeTempFolder("guide-store"));
     ASSERT_TRUE(shared.isPersistent());
     ProbeGuide* g = probe();
+    g->retain();  // the scene is its only owner, and finishing takes it off the scene
     EXPECT_FALSE(BaseGuide::isStepPassed(1401));
     g->finishStep(1401, false);
     EXPECT_TRUE(BaseGuide::isStepPassed(1401));
     EXPECT_EQ(g->getParent(), nullptr);  // without `next` the guide leaves
     EXPECT_EQ(g->activations, 0);
+    g->release();
 
     const std::filesystem::path file = shared.path();
     {
