@@ -2,6 +2,8 @@
 #include "Classes/data/CCSVParse.h"
 
 #include <gtest/gtest.h>
+
+#include "support/FolderFixture.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,28 +83,13 @@ TEST(CCSVParse, RowsAccumulateAndOutOfRangeReadsEmpty) {
     EXPECT_STREQ(parser.getData(99, 99), "");
 }
 
-class CCSVFileTest : public ::testing::Test {
+class CCSVFileTest : public FolderFixture {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tp-csv-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
-            if (level == tp::LogLevel::Error) errors_.push_back(line);
-        });
-    }
-    void TearDown() override {
-        tp::setLogSink(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
     std::string write(const std::string& name, const std::string& bytes) {
         std::string path = folder_ + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string folder_;
-    std::vector<std::string> errors_;
 };
 
 TEST_F(CCSVFileTest, ReadsTheWholeFileIncludingBytesAfterANul) {

@@ -3,6 +3,8 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+
+#include "support/FolderFixture.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,22 +24,8 @@ using tp::KeyValueStore;
 
 namespace {
 
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public FolderFixture {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tp-kvstore-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
-            if (level == tp::LogLevel::Error) errors_.push_back(line);
-        });
-    }
-    void TearDown() override {
-        tp::setLogSink(nullptr);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
     std::string file(const std::string& name = KeyValueStore::kDefaultFileName) const {
         return (fs::path(folder_) / name).string();
     }
@@ -57,8 +45,6 @@ protected:
         return false;
     }
 
-    std::string folder_;
-    std::vector<std::string> errors_;
 };
 
 TEST_F(KeyValueStoreTest, ValuesRoundTripAcrossReopen) {
