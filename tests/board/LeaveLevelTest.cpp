@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TurnTestSupport.h"
+#include "engine/director/TransitionScene.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ TEST_F(LeaveLevelTest, NothingOfALevelLeftMidwayRunsAfterwards) {
         {"the chain of fired stripes", Start::LeftoverMoves, 1.4f},
         {"the result banner", Start::Result, 0.5f},
         {"the board sliding out", Start::Result, 1.8f},
-        {"the win screen's cross-fade", Start::Win, 2.4f},
-        {"the win screen's stars", Start::Win, 3.5f},
+        // From the start of the win screen's cross-fade (0.2 s).
+        {"the win screen's cross-fade starting", Start::Win, 0},
+        {"the win screen's cross-fade midway", Start::Win, 0.1f},
+        {"the win screen's stars", Start::Win, 0.5f},
     };
     for (const Case& c : cases) {
         for (const bool toAnotherLevel : {false, true}) {
@@ -66,11 +69,14 @@ TEST_F(LeaveLevelTest, NothingOfALevelLeftMidwayRunsAfterwards) {
                 break;
             }
             ASSERT_NE(board, nullptr);
-            seconds(c.after);
             if (c.start == Start::Win) {
-                // The win screen is on its way: the game scene is gone.
-                ASSERT_EQ(GameScene::boardOf(tp::Director::getInstance()->getRunningScene()), nullptr);
+                auto fading = [] {
+                    return dynamic_cast<tp::TransitionScene*>(tp::Director::getInstance()->getRunningScene()) != nullptr;
+                };
+                for (int frame = 0; frame < 600 && !fading(); ++frame) frames(1);
+                ASSERT_TRUE(fading()) << "the win screen never came";
             }
+            seconds(c.after);
             const int starsBefore = data->getLevelStarCount(20);
             tp::Scene* next = tp::Scene::create();
             if (toAnotherLevel) {
