@@ -331,6 +331,9 @@ public:
     bool changedPending = false;
     bool crushRunning = false;
     bool actionRunning = false;
+    // Set when the opening (slide-in and goal banner) has ended or been skipped:
+    // before that the board takes no touch and no item.
+    bool playStarted = false;
     bool timeBonus4Done = false, timeBonus5Done = false;
     bool isCombin = false;
     bool isPlayingLineSfx = false;

@@ -96,7 +96,10 @@ void GridObjectArray::readSeedAndTutorial(const tp::TmxMap& map) {
     leadSeq = 0;
     tutorialGroup_ = 0;
     const int level = playData ? playData->level : 0;
-    if (playData && playData->hasLevelLead(level) && !playData->isLevelLeadPassed(level)) {
+    // A level with no group in the lesson table (level 0 of a board loaded from a file,
+    // or a level the table leaves out) teaches nothing.
+    if (playData && playData->hasLevelLead(level) && !playData->isLevelLeadPassed(level) &&
+        playData->getLevelLeadGroup(level) > 0) {
         tutorialGroup_ = playData->getLevelLeadGroup(level);
         leadSeq = playData->getGroupFirstSeq(tutorialGroup_);
         // Level 6 teaches the hammer, which only makes sense once the hammer sits in a slot.

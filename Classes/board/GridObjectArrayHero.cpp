@@ -4,7 +4,7 @@
 #include "engine/scene/Sprite.h"
 
 bool GridObjectArray::canUseHeroAction() const {
-    return !actionRunning && !crushRunning && isTouchEnabled() && !levelFinished;
+    return playStarted && !actionRunning && !crushRunning && isTouchEnabled() && !levelFinished;
 }
 
 tp::Sprite* GridObjectArray::getBombGrid() const {

@@ -142,6 +142,7 @@ void GridObjectArray::gameStart() {
 }
 
 void GridObjectArray::excuteStart() {
+    playStarted = true;
     scheduleUpdate();
     crushRunning = false;
     actionRunning = false;
@@ -291,7 +292,7 @@ void GridObjectArray::levelFinishCheck() {
 }
 
 bool GridObjectArray::isStill() const {
-    if (crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
+    if (!playStarted || crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
     for (const char* pending : {"dropingStop", "crushFill", "checkCrush", "resetAllGrid", "stopAction", "gameStart",
                                 "excuteStart", "reorderImageOrder"}) {
         if (isScheduled(pending)) return false;
