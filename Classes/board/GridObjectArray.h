@@ -384,8 +384,11 @@ public:
     void showLoseLayer();
     // One more go after a failure: 3 moves or 10 seconds, 3 more on every countdown piece.
     void continueFromFail();
-    // No timed action or turn runs, the board takes touches and the level goes on.
+    // Play has started, no timed action or turn runs, the board takes touches and the level goes on.
     bool canUseHeroAction() const;
+    // An item crushed cells and its refill follows: the board is busy, as in a
+    // turn, until the match check finds it still again.
+    void startItemCascade();
     // The lattice tile under the lowest, then leftmost, colour bomb; null without one.
     tp::Sprite* getBombGrid() const;
     // The HUD while it lives and is joined, else null.

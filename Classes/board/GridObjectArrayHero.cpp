@@ -7,6 +7,11 @@ bool GridObjectArray::canUseHeroAction() const {
     return playStarted && !actionRunning && !crushRunning && isTouchEnabled() && !levelFinished;
 }
 
+void GridObjectArray::startItemCascade() {
+    crushRunning = true;
+    stopHint();
+}
+
 tp::Sprite* GridObjectArray::getBombGrid() const {
     // From the bottom row up: the tutorial points at the bomb nearest the player.
     for (int row = kGridSize - 1; row >= 0; --row) {

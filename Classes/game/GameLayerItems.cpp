@@ -44,6 +44,8 @@ bool GameLayer::useHammerAt(tp::Vec2 location) {
     const GridObject* cell = board_->grid[row][column];
     // An ingredient must reach its exit: the hammer only disarms on it.
     if (cell->isIngredient()) return true;
+    // Busy until the cascade ends, so no second item or swap lands on a board in motion.
+    board_->startItemCascade();
     board_->objectCrushNoAffectRound(row, column, true);
     while (!board_->specialObjects->empty()) board_->crushSpecialObject();
     scheduleOnce([this](float) { objectFill(); }, kHammerFillDelay, "hammerFill");
