@@ -384,6 +384,18 @@ public:
     void showLoseLayer();
     // One more go after a failure: 3 moves or 10 seconds, 3 more on every countdown piece.
     void continueFromFail();
+    // The player gave up from the quit offer: the clock, the cascade and the end
+    // check stop, and the level ends with no result (nothing is saved).
+    void giveUp();
+    // The quit offer (EndLayer in quit mode) stands on this board: the level's own
+    // end waits for the player's choice.
+    bool quitOfferOpen() const;
+    // The player went back to play from the quit offer: an end that waited is decided now.
+    void quitOfferClosed();
+    // Stops the looping time warning if it plays.
+    void stopTimeWarning();
+    // Leaving the scene is a way out of the level: the time warning stops with it.
+    void onExit() override;
     // Play has started, no timed action or turn runs, the board takes touches and the level goes on.
     bool canUseHeroAction() const;
     // An item crushed cells and its refill follows: the board is busy, as in a

@@ -120,7 +120,8 @@ void GameLayer::useHero(int k) {
 }
 
 void GameLayer::objectFill() {
-    if (board_) board_->objectFill();
+    // A level given up meanwhile starts no refill.
+    if (board_ && !board_->levelFinished) board_->objectFill();
 }
 
 void GameLayer::nextLead() {
