@@ -121,7 +121,12 @@ public:
     void checkPossibleCrushRow(int row, int column);
     void checkPossibleCrushCol(int row, int column);
     void addPossibleCrush(signed char first, signed char second, signed char third);
+    // Recolours until a move exists: bounded random rounds, then a move made on
+    // purpose (forcePossibleMove); false only when the layout allows none at all.
     bool resetAllGrid();
+    // Gives three recolourable pieces one colour so that one swap lines them up,
+    // making no line yet; false when no cells of the board allow it.
+    bool forcePossibleMove();
 
     // --- touch and swapping ----------------------------------------------------
     // Only the first touch of an event counts.
@@ -453,6 +458,10 @@ private:
     void addPieceDecoration(GridObject* cell);
     // The shine of a striped or wrapped piece on `picture` (swap copies carry one too).
     static void decoratePiece(tp::Sprite* picture, int code);
+    // forcePossibleMove's try: `a` and `b` stay in line, `moved` swaps into `gap`.
+    bool tryForcedMove(GridObject* a, GridObject* b, GridObject* gap, GridObject* moved, int gapRow, int gapColumn,
+                       int movedRow, int movedColumn);
+    bool makesLineAt(int row, int column) const;
     // Match check helpers, in the order checkCrush runs them.
     bool firePendingBlasts();
     // One match found by the scan: where its reward goes, what it crushes, where its score shows.
