@@ -210,6 +210,8 @@ public:
     bool isTimeLevel() const { return targetMode == 0 && timeLimit_ > 0; }
     bool isMoveLevel() const { return moveLimit_ > 0; }
     void levelFinishCheck();
+    // The level is over: input locked, the frame work, every pending timer and the warning stopped.
+    void stopPlay();
     void levelFinishAct();
     // Still: no turn or timed action runs, no refill is due and every piece
     // stands on its tile, so a swap would be taken.

@@ -116,16 +116,9 @@ void GridObjectArray::continueFromFail() {
 }
 
 void GridObjectArray::giveUp() {
-    stopTimeWarning();
-    levelFinished = true;
+    stopPlay();
     // No finale and no result follow: a level given up is never saved as won.
     resultShown = true;
-    setTouchEnabled(false);
-    hudSetTouch(false);
-    unscheduleUpdate();
-    unscheduleAllCallbacks();
-    swapFrom = kNoCell;
-    swapTo = kNoCell;
 }
 
 bool GridObjectArray::quitOfferOpen() const {

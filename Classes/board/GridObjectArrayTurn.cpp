@@ -285,6 +285,11 @@ void GridObjectArray::levelFinishCheck() {
     // While the quit offer is open the level's end waits for the player's choice
     // (checked again when the offer closes), so no second result dialog stacks on it.
     if (!over || quitOfferOpen()) return;
+    stopPlay();
+    levelFinishAct();
+}
+
+void GridObjectArray::stopPlay() {
     stopTimeWarning();
     levelFinished = true;
     setTouchEnabled(false);
@@ -293,7 +298,6 @@ void GridObjectArray::levelFinishCheck() {
     unscheduleAllCallbacks();
     swapFrom = kNoCell;
     swapTo = kNoCell;
-    levelFinishAct();
 }
 
 bool GridObjectArray::isStill() const {

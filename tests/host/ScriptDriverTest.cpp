@@ -19,14 +19,19 @@ std::string text(const Json::Value& value) { return Json::writeString(Json::Stre
 
 int frameOf(const Json::Value& state) { return state["frame"].asInt(); }
 
+// Runs a script on a fresh data folder: the `state` lines it printed; its error output in `err`.
+std::vector<Json::Value> statesOf(const std::string& script, std::string* err = nullptr) {
+    const ProgramRun run = runHeadless(script, "--data-dir " + makeTempFolder("driver"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (err) *err = run.err;
+    return stateLines(run.out);
+}
+
 }  // namespace
 
 TEST(ScriptDriver, IdleAfterALevelReturnsOnceTheBoardTakesTouches) {
-    const ProgramRun run = runHeadless("state\nlevel 12 seed 5\nidle\nstate\nquit\n",
-                                       "--data-dir " + makeTempFolder("driver-idle"));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<Json::Value> seen = stateLines(run.out);
-    ASSERT_EQ(seen.size(), 2u) << run.out;
+    const std::vector<Json::Value> seen = statesOf("state\nlevel 12 seed 5\nidle\nstate\nquit\n");
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1]["screen"].asString(), "game");
     EXPECT_TRUE(seen[1]["still"].asBool()) << text(seen[1]);
     // Not at the first frame of the new board: the whole opening has run.
@@ -37,26 +42,23 @@ TEST(ScriptDriver, IdleAfterALevelReturnsOnceTheBoardTakesTouches) {
 TEST(ScriptDriver, ABoardLoadedFromAFileIsNoLessonBoard) {
     // A fresh player owes level 1 its lesson; a file loaded after it has none.
     const std::string fixture = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx";
-    const ProgramRun run = runHeadless("level 1\nidle\nstate\nload " + fixture + " seed 3\nidle\nstate\nquit\n",
-                                       "--data-dir " + makeTempFolder("driver-load"));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<Json::Value> seen = stateLines(run.out);
-    ASSERT_EQ(seen.size(), 2u) << run.out;
+    std::string err;
+    const std::vector<Json::Value> seen =
+        statesOf("level 1\nidle\nstate\nload " + fixture + " seed 3\nidle\nstate\nquit\n", &err);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0]["teach"].isNull()) << "level 1 teaches";
     EXPECT_EQ(seen[1]["level"].asInt(), 0);
     EXPECT_TRUE(seen[1]["teach"].isNull()) << text(seen[1]);
     // Touches are on once play starts, so idle returns after the opening, not after its 60 s.
     EXPECT_TRUE(seen[1]["still"].asBool()) << text(seen[1]);
     EXPECT_LE(frameOf(seen[1]) - frameOf(seen[0]), kOpeningFrames + 10);
-    EXPECT_EQ(run.err.find("no tutorial step"), std::string::npos) << run.err;
+    EXPECT_EQ(err.find("no tutorial step"), std::string::npos) << err;
 }
 
 TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
-    const ProgramRun run = runHeadless("level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n",
-                                       "--data-dir " + makeTempFolder("driver-tutorials"));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<Json::Value> seen = stateLines(run.out);
-    ASSERT_EQ(seen.size(), 3u) << run.out;
+    const std::vector<Json::Value> seen =
+        statesOf("level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n");
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0]["teach"]["step"].asInt(), 1) << text(seen[0]);
     EXPECT_TRUE(seen[0]["guide"].isNull());
     // Level 7 opens the extra-steps item with its guide.

@@ -40,6 +40,17 @@ protected:
         tp::FileUtils::getInstance()->setResourceRoot(resources_.string());
     }
 
+    // The map after a first win of `won`: the marker starts its walk to `won` + 1.
+    PathLayer* walkAfterWinning(int won) {
+        openUpTo(won + 1);
+        data->level = static_cast<uint16_t>(won);
+        data->moveToLevel = static_cast<uint16_t>(won + 1);
+        PathLayer* map = showMap();
+        frames(1);
+        map->playerImageMovetoNext();
+        return map;
+    }
+
     NoticeLayer* noticeOn(PathLayer* map) const {
         for (tp::Node* child : map->getChildren())
             if (auto* notice = dynamic_cast<NoticeLayer*>(child)) return notice;
@@ -52,12 +63,7 @@ protected:
 // After a first win of level 4 the head walks to level 5 (1.5 s) and its dialog
 // opens 0.2 s later; a level tapped meanwhile waits, so one dialog opens, for level 5.
 TEST_F(MapTapsTest, ALevelTappedDuringTheWalkOpensNoSecondDialog) {
-    openUpTo(5);
-    data->level = 4;
-    data->moveToLevel = 5;
-    PathLayer* map = showMap();
-    frames(1);
-    map->playerImageMovetoNext();
+    PathLayer* map = walkAfterWinning(4);
     EXPECT_TRUE(map->isWalking());
     frames(30);
     tap(worldCentre(map->getLevelButton(3)));
@@ -104,12 +110,7 @@ TEST_F(MapTapsTest, ALevelWithoutAReadableFileGivesANoticeAndNoDialog) {
 // The walk to a level without a file ends in the notice, not an empty dialog.
 TEST_F(MapTapsTest, TheWalkToALevelWithoutAFileEndsInTheNotice) {
     useResourcesWithBadLevels();
-    openUpTo(3);
-    data->level = 2;
-    data->moveToLevel = 3;
-    PathLayer* map = showMap();
-    frames(1);
-    map->playerImageMovetoNext();
+    PathLayer* map = walkAfterWinning(2);
     frames(110);
     EXPECT_EQ(LevelDetailLayer::getIns(), nullptr);
     EXPECT_NE(noticeOn(map), nullptr);
