@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -108,26 +109,65 @@ void KTHelper::sendRequestThread() {
     }
 }
 
+namespace {
+
+// Events of one request: either those that share a batch id from an earlier
+// send (the service may hold them, so they go again exactly as they were), or
+// new events under a fresh id.
+struct Group {
+    std::string batchId;
+    std::vector<PostData*> events;  // newest first; the group holds one reference of each
+};
+
+std::vector<Group> groupForSending(std::vector<PostData*> taken) {
+    std::vector<Group> groups;
+    for (PostData* event : taken) {
+        const std::string& id = event->getBatchId();
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return id.empty() ? g.batchId.empty() && g.events.size() < KTHelper::kMaxBatchEvents : g.batchId == id;
+        });
+        if (same == groups.end()) same = groups.insert(groups.end(), Group{id, {}});
+        same->events.push_back(event);
+    }
+    return groups;
+}
+
+}  // namespace
+
 int KTHelper::sendPendingPosts() {
     PlayData* data = PlayData::dataIfCreated();
     if (!data) return 0;
     KTHttpRequest* client = KTHttpRequest::sharedRequest();
     if (client->getBaseUrl().empty()) return 0;
+    if (size_t dropped = data->takeDroppedPostCount()) {
+        tp::logError("web: the event queue is full (%zu); dropped the %zu oldest events", PlayData::kMaxQueuedEvents,
+                     dropped);
+    }
 
-    Json::Value batch(Json::arrayValue);
-    int number = 0;
+    struct Request {
+        int number;
+        std::string batchId;
+        Json::Value batch;
+    };
+    std::vector<Request> requests;
     {
         std::lock_guard<std::recursive_mutex> lock(data->getPostMutex());
-        for (PostData* post : data->takePendingPosts()) {
-            batch.append(parsed(post->getText()));
-            post->release();
+        for (Group& group : groupForSending(data->takePendingPosts())) {
+            Json::Value batch(Json::arrayValue);
+            for (PostData* event : group.events) batch.append(parsed(event->getText()));
+            int number = data->getPostingIndex();
+            std::string id = group.batchId.empty() ? KTHttpRequest::newBatchId(number) : group.batchId;
+            PostData* sent = PostData::create(number, styled(batch));
+            sent->setBatchId(id);
+            for (PostData* event : group.events) {
+                sent->addEvent(event);
+                event->release();
+            }
+            data->addSentPost(sent);
+            sent->release();
+            requests.push_back(Request{number, id, std::move(batch)});
         }
-        if (batch.empty()) return 0;
-        number = data->getPostingIndex();
-        PostData* sent = PostData::create(number, styled(batch));
-        data->addSentPost(sent);
-        sent->release();
     }
-    client->post(number, batch);
-    return number;
+    for (const Request& request : requests) client->post(request.number, request.batch, request.batchId);
+    return requests.empty() ? 0 : requests.front().number;
 }

@@ -134,7 +134,12 @@ void HttpClient::finish(Transfer* transfer, int curlCode) {
     HttpResponse response;
     response.tag = transfer->job.request.tag;
     response.completed = curlCode == CURLE_OK;
-    if (transfer->easy) curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    long requestBytes = 0;
+    if (transfer->easy) {
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        curl_easy_getinfo(transfer->easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    }
+    response.requestSent = response.completed || requestBytes > 0;
     response.body = std::move(transfer->body);
     if (!response.completed) {
         response.errorText = transfer->error[0] ? transfer->error : curl_easy_strerror(static_cast<CURLcode>(curlCode));
