@@ -86,7 +86,9 @@ void KTHelper::postLead(int seq) {
 void KTHelper::threadStart() {
     SenderThread& state = sender();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.thread.joinable() || state.stopping) return;
+    // Running already; a thread that threadStop() ended was joined, so a new one may take its place.
+    if (state.thread.joinable()) return;
+    state.stopping = false;
     state.thread = std::thread(sendRequestThread);
 }
 

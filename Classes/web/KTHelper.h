@@ -27,7 +27,7 @@ public:
     static void addPost(Json::Value event);
     // A tutorial step reached: analytics "NewLead", then a "lead" event.
     static void postLead(int seq);
-    // Starts the sender thread once; later calls do nothing.
+    // Starts the sender thread unless it runs (after threadStop() a new one starts).
     static void threadStart();
     // Wakes the sender thread, lets it finish its pass and joins it; also runs at exit.
     static void threadStop();
