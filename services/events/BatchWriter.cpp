@@ -1,5 +1,6 @@
 #include "services/events/BatchWriter.h"
 
+#include <chrono>
 #include <vector>
 
 BatchWriter::BatchWriter(EventStore& store) : store_(store), thread_([this] { run(); }) {}
@@ -13,10 +14,11 @@ BatchWriter::~BatchWriter() {
     thread_.join();
 }
 
-StoreOutcome BatchWriter::submit(const Submission& submission, std::string& error) {
+StoreOutcome BatchWriter::submit(const Submission& submission, std::string& error, bool announced) {
     Waiting waiting;
     waiting.submission = &submission;
     std::unique_lock<std::mutex> lock(mutex_);
+    if (announced) --arriving_;
     if (stopping_) {
         error = "the service is stopping";
         return StoreOutcome::Failed;
@@ -33,11 +35,23 @@ bool BatchWriter::ping(std::string& error) {
     return store_.ping(error);
 }
 
+// The clients of the last group are most likely sending their next batches right now: wait a
+// moment for them (and for handlers still checking theirs), since one more disk sync costs
+// more than the short wait. A lone client never waits.
+void BatchWriter::gatherLocked(std::unique_lock<std::mutex>& lock) {
+    if (lastGroupSize_ <= 1) return;
+    // One more than last time: a group grows to as many clients as come back within the wait.
+    const std::size_t wanted = lastGroupSize_ + 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kGatherMicros);
+    work_.wait_until(lock, deadline, [&] { return stopping_ || (queue_.size() >= wanted && arriving_.load() == 0); });
+}
+
 void BatchWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
+        gatherLocked(lock);
         std::vector<Waiting*> group;
         std::vector<const Submission*> submissions;
         std::size_t events = 0;
@@ -47,6 +61,7 @@ void BatchWriter::run() {
             events += queue_.front()->submission->events.size();
             queue_.pop_front();
         }
+        lastGroupSize_ = group.size();
         lock.unlock();
         std::vector<StoreOutcome> outcomes;
         std::string error;

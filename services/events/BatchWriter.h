@@ -4,6 +4,7 @@
 // load while each request still gets its answer only once its batch is durable.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -24,8 +25,14 @@ public:
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
 
-    // Blocks until the submission is committed (or failed). Any thread.
-    StoreOutcome submit(const Submission& submission, std::string& error);
+    // Microseconds a group waits at most for the clients of the last one to come back.
+    static constexpr int kGatherMicros = 3000;
+
+    // A request handler says a submission is on its way (true), or that it will not come (false).
+    void arriving(bool on) { on ? ++arriving_ : --arriving_; }
+    // Blocks until the submission is committed (or failed). `announced`: arriving(true) was
+    // said for it, and its arrival is counted off here. Any thread.
+    StoreOutcome submit(const Submission& submission, std::string& error, bool announced = false);
     // Asks the store a trivial query, between two groups. Any thread.
     bool ping(std::string& error);
 
@@ -37,6 +44,7 @@ private:
         bool done = false;
     };
     void run();
+    void gatherLocked(std::unique_lock<std::mutex>& lock);
 
     EventStore& store_;
     std::mutex mutex_;
@@ -44,6 +52,8 @@ private:
     std::condition_variable done_;
     std::deque<Waiting*> queue_;
     bool stopping_ = false;
+    std::atomic<int> arriving_{0};
+    std::size_t lastGroupSize_ = 0;
     std::mutex storeMutex_;  // the writer's group, or a ping
     std::thread thread_;
 };

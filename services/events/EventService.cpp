@@ -93,6 +93,15 @@ EventService::~EventService() = default;
 
 void EventService::route() {
     server_->Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
+        // Counted as on its way to the writer until it is queued there or refused here.
+        struct Arrival {
+            BatchWriter& writer;
+            bool queued = false;
+            ~Arrival() {
+                if (!queued) writer.arriving(false);
+            }
+        } arrival{*writer_};
+        writer_->arriving(true);
         Submission submission;
         submission.device = request.get_header_value("UUID");
         submission.batchId = request.get_header_value("Batch-Id");
@@ -107,7 +116,8 @@ void EventService::route() {
         submission.events = std::move(batch.events);
 
         std::string error;
-        StoreOutcome outcome = writer_->submit(submission, error);
+        arrival.queued = true;
+        StoreOutcome outcome = writer_->submit(submission, error, true);
         if (outcome == StoreOutcome::Failed) return refuse(response, 500, "cannot store events: " + error);
         Json::Value body;
         body["stored"] = static_cast<Json::UInt64>(outcome == StoreOutcome::Stored ? submission.events.size() : 0);

@@ -344,7 +344,7 @@ TEST(EventServiceProgram, TheGameSenderThreadDeliversFailedBatchesThenStopsAtOnc
     }
     EXPECT_EQ(data->pendingPostCount(), 0u);
 
-    // Measured against the sender's interval: it ends at once, not after its wait.
+    // A sender stuck in its pass or its wait would hold this up; the bound leaves a loaded machine room.
     auto start = std::chrono::steady_clock::now();
     KTHelper::threadStop();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
