@@ -4,13 +4,17 @@
 // on the same threading, TCP settings and answer size that stores nothing. The
 // ratio service/peer is the figure to compare between machines and runs.
 //
-//   build/werror/bench/bench_events [--seconds 3] [--db postgresql://...]
+//   build/release/bench/bench_events [--seconds 3] [--db postgresql://...] [--baseline PROGRAM]
+//
+// --baseline runs another build of the service (an older commit's, say) on a
+// store of its own in the same run and adds the ratio of ours to it.
 //
 // Scenarios: the game's one-event batches over 32 connections; 50-event batches
 // over 32 connections; one-event batches on one kept-alive connection.
 #include <httplib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +76,7 @@ Figures load(int port, int connections, int eventsPerBatch, double seconds) {
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 if (!result || result->status != 200) {
                     if (++failures == 1) {
-                        std::fprintf(stderr, "bench_events: a request failed: %s\n",
+                        std::fprintf(stderr, "bench_events: a request to port %d failed: %s\n", port,
                                      result ? std::to_string(result->status).c_str() : httplib::to_string(result.error()).c_str());
                     }
                     continue;
@@ -94,8 +99,12 @@ Figures load(int port, int connections, int eventsPerBatch, double seconds) {
     return figures;
 }
 
-// The peer: HTTP on the same pool and TCP settings, reading the body and answering as the service does.
+// The peer: HTTP on the same pool, backlog and TCP settings, reading the body and answering as the service does.
 class BarePeer {
+    struct Server : httplib::Server {
+        void widenBacklog() { ::listen(svr_sock_, 1024); }
+    };
+
 public:
     BarePeer() {
         server_.set_tcp_nodelay(true);
@@ -107,6 +116,7 @@ public:
                                  "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
+        server_.widenBacklog();
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -117,7 +127,7 @@ public:
     int port() const { return port_; }
 
 private:
-    httplib::Server server_;
+    Server server_;
     int port_ = 0;
     std::thread thread_;
 };
@@ -125,8 +135,8 @@ private:
 // The real program on a free port; stopped at the end.
 class Service {
 public:
-    explicit Service(const std::string& db) {
-        std::vector<std::string> args = {TUMBLEPLUM_EVENTS_BIN, "--port", "0", "--db", db};
+    Service(const std::string& program, const std::string& db) {
+        std::vector<std::string> args = {program, "--port", "0", "--db", db};
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -164,11 +174,19 @@ private:
     int port_ = 0;
 };
 
-void report(const char* scenario, const Figures& service, const Figures& peer) {
-    std::printf("%-36s %10.0f %10.0f %8.2f | %10.0f %8.2f | %6.3f  %ld\n", scenario, service.requestsPerSecond,
+double ratio(const Figures& a, const Figures& b) {
+    return b.requestsPerSecond > 0 ? a.requestsPerSecond / b.requestsPerSecond : 0;
+}
+
+void report(const char* scenario, const Figures& service, const Figures& peer, const Figures* baseline) {
+    std::printf("%-34s %8.0f %9.0f %7.2f | %8.0f %6.2f | %6.3f", scenario, service.requestsPerSecond,
                 service.eventsPerSecond, service.p99Milliseconds, peer.requestsPerSecond, peer.p99Milliseconds,
-                peer.requestsPerSecond > 0 ? service.requestsPerSecond / peer.requestsPerSecond : 0,
-                service.failures + peer.failures);
+                ratio(service, peer));
+    if (baseline) {
+        std::printf(" | %8.0f %7.2f %7.1f", baseline->requestsPerSecond, baseline->p99Milliseconds,
+                    ratio(service, *baseline));
+    }
+    std::printf("  %ld\n", service.failures + peer.failures + (baseline ? baseline->failures : 0));
 }
 
 }  // namespace
@@ -176,29 +194,33 @@ void report(const char* scenario, const Figures& service, const Figures& peer) {
 int main(int argc, char** argv) {
     double seconds = 3;
     std::string db;
+    std::string baselineProgram;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string name = argv[i];
         if (name == "--seconds") seconds = std::atof(argv[i + 1]);
         else if (name == "--db") db = argv[i + 1];
+        else if (name == "--baseline") baselineProgram = argv[i + 1];
     }
-    std::string folder;
-    if (db.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tp-bench-events-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return 1;
-        folder = pattern;
-        db = folder + "/events.db";
-    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "tp-bench-events-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const std::string folder = pattern;
+    const bool sqlite = db.empty();
+    if (sqlite) db = folder + "/events.db";
     {
-        Service service(db);
+        Service service(TUMBLEPLUM_EVENTS_BIN, db);
         BarePeer peer;
-        if (service.port() <= 0) {
+        std::unique_ptr<Service> baseline;
+        if (!baselineProgram.empty()) baseline = std::make_unique<Service>(baselineProgram, folder + "/baseline.db");
+        if (service.port() <= 0 || (baseline && baseline->port() <= 0)) {
             std::fprintf(stderr, "bench_events: the service did not start\n");
             return 1;
         }
-        std::printf("store: %s; %.1f s a scenario; service figures | bare HTTP peer | ratio\n",
-                    folder.empty() ? "PostgreSQL" : "SQLite file", seconds);
-        std::printf("%-36s %10s %10s %8s | %10s %8s | %6s  %s\n", "scenario", "req/s", "events/s", "p99 ms", "req/s",
-                    "p99 ms", "ratio", "failures");
+        std::printf("store: %s; %.1f s a scenario; ours | the bare HTTP peer | ours/peer%s\n",
+                    sqlite ? "SQLite file" : "PostgreSQL", seconds, baseline ? " | baseline (SQLite) | ours/baseline" : "");
+        std::printf("%-34s %8s %9s %7s | %8s %6s | %6s", "scenario", "req/s", "events/s", "p99 ms", "req/s", "p99",
+                    "ratio");
+        if (baseline) std::printf(" | %8s %7s %7s", "req/s", "p99 ms", "ratio");
+        std::printf("  failures\n");
         struct Scenario {
             const char* name;
             int connections;
@@ -209,10 +231,12 @@ int main(int argc, char** argv) {
                                   Scenario{"1-event batches, 1 connection", 1, 1}}) {
             Figures ours = load(service.port(), s.connections, s.events, seconds);
             Figures bare = load(peer.port(), s.connections, s.events, seconds);
-            report(s.name, ours, bare);
+            Figures old;
+            if (baseline) old = load(baseline->port(), s.connections, s.events, seconds);
+            report(s.name, ours, bare, baseline ? &old : nullptr);
         }
     }
     std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    std::filesystem::remove_all(folder, ec);
     return 0;
 }
