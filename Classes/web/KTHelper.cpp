@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/web/JsonText.h"
 #include "Classes/web/KTHttpRequest.h"
 #include "Classes/web/PostData.h"
 #include "Classes/web/WebSettings.h"
@@ -25,20 +26,14 @@
 
 namespace {
 
-std::string styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    return Json::writeString(builder, value);
-}
-
 // A text that does not parse becomes a null value.
 Json::Value parsed(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return Json::Value();
-    return value;
+    return JsonText::read(text, value, errors) ? value : Json::Value();
 }
+
+using JsonText::styled;
 
 struct SenderThread {
     std::mutex mutex;

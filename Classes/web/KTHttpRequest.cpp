@@ -8,17 +8,13 @@
 #include <random>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/web/JsonText.h"
 #include "Classes/web/WebSettings.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {
-
-std::string styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    return Json::writeString(builder, value);
-}
 
 std::string firstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
@@ -27,17 +23,9 @@ std::string firstLine(const std::string& text) {
 
 // The service answers {"stored": n, "refused": [{"index": i, "reason": "..."}]}; each refused event is dropped.
 void logRefusedEvents(long number, const std::string& body) {
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 16;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value answer;
     std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(body.data(), body.data() + body.size(), &answer, &errors);
-    } catch (const std::exception&) {
-    }
-    if (!parsed || !answer.isObject() || !answer["refused"].isArray()) return;
+    if (!JsonText::read(body, answer, errors) || !answer.isObject() || !answer["refused"].isArray()) return;
     for (const Json::Value& refused : answer["refused"]) {
         tp::logError("web: the service refused event %d of batch %ld (%s); it is dropped",
                      refused["index"].isInt() ? refused["index"].asInt() : -1, number,
@@ -86,7 +74,7 @@ std::string KTHttpRequest::newBatchId(int number) {
 
 void KTHttpRequest::post(int number, const Json::Value& batch, const std::string& batchId) {
     if (batch.empty()) return;
-    std::string text = styled(batch);
+    std::string text = JsonText::styled(batch);
     if (text.empty()) return;
     std::string base = getBaseUrl();
     if (base.empty()) return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Classes/web/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 
@@ -57,19 +58,9 @@ void readEnvironment(WebSettings& settings) {
 
 WebSettings WebSettings::parse(const std::string& text, const std::string& name) {
     WebSettings settings;
-    Json::CharReaderBuilder builder;
-    // A settings file is flat; a deep one is broken, and jsoncpp throws past its stack limit.
-    builder["stackLimit"] = 64;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const std::exception& error) {
-        errors = error.what();
-    }
-    if (!parsed || !root.isObject()) {
+    if (!JsonText::read(text, root, errors) || !root.isObject()) {
         tp::logError("web settings: %s is not a JSON object: %s", name.c_str(), errors.c_str());
         return settings;
     }

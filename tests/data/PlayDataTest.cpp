@@ -331,11 +331,8 @@ void queueEvents(PlayData& d, std::initializer_list<const char*> texts) {
     }
 }
 
-// Takes everything pending into one batch under the next number, as the sender does.
-int sendAll(PlayData& d, const std::string& batchId = "") {
-    std::lock_guard<std::recursive_mutex> lock(d.getPostMutex());
-    std::vector<PostData*> taken = d.takePendingPosts();
-    if (taken.empty()) return 0;
+// Events already taken into one batch; the batch takes over their references.
+int sendAllTaken(PlayData& d, const std::vector<PostData*>& taken, const std::string& batchId = "") {
     PostData* batch = PostData::create(d.getPostingIndex(), "batch");
     batch->setBatchId(batchId.empty() ? "b" + std::to_string(batch->getNumber()) : batchId);
     for (PostData* event : taken) {
@@ -347,16 +344,11 @@ int sendAll(PlayData& d, const std::string& batchId = "") {
     return batch->getNumber();
 }
 
-// The same for events already taken; the batch takes over their references.
-int sendAllTaken(PlayData& d, const std::vector<PostData*>& taken) {
-    PostData* batch = PostData::create(d.getPostingIndex(), "batch");
-    for (PostData* event : taken) {
-        batch->addEvent(event);
-        event->release();
-    }
-    d.addSentPost(batch);
-    batch->release();
-    return batch->getNumber();
+// Takes everything pending into one batch under the next number, as the sender does.
+int sendAll(PlayData& d, const std::string& batchId = "") {
+    std::lock_guard<std::recursive_mutex> lock(d.getPostMutex());
+    std::vector<PostData*> taken = d.takePendingPosts();
+    return taken.empty() ? 0 : sendAllTaken(d, taken, batchId);
 }
 
 std::string textsOf(const std::vector<PostData*>& posts) {
