@@ -3,6 +3,7 @@
 //   tumbleplum_events [--host 127.0.0.1] [--port 8080] [--db events.db | --db postgresql://...] [--exit-after SECONDS]
 // Prints "listening on HOST:PORT" once it takes requests (--port 0 picks a free port).
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -78,6 +79,12 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A thousand connections need a thousand descriptors; the usual soft limit is 1,024 in all.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::string error;
     std::unique_ptr<EventStore> store = EventStore::open(options.db, error);
