@@ -125,7 +125,7 @@ void PlayData::loadOutbox() {
         post->setQueueOrder(nextQueueOrder_++);
         pendingPosts_.push_back(post);
     }
-    if (!items.empty()) tp::log("PlayData: %zu events from an earlier run wait to be sent", items.size());
+    if (!items.empty()) tp::log("PlayData: events left unsent by an earlier run, queued again: %zu", items.size());
 }
 
 void PlayData::getCsvData(const char* path) {
