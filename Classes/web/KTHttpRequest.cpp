@@ -89,6 +89,8 @@ void KTHttpRequest::post(int number, const Json::Value& batch, const std::string
     request.headers = {request.tag, "UUID:" + deviceIdentity(), "Content-Type:application/json"};
     if (!batchId.empty()) request.headers.push_back(std::string(kBatchIdHeader) + ":" + batchId);
     request.connectTimeout = kConnectTimeout;
+    // Batches go out every 30 s or more: a kept connection would only hold one of the service's slots.
+    request.keepConnection = false;
     // This object lives to the end of the process, so the call-back needs no reference of its own.
     tp::HttpClient::getInstance()->send(std::move(request), [this](tp::HttpClient* client, const tp::HttpResponse& r) {
         postRequestFinished(client, &r);

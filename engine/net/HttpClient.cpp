@@ -118,6 +118,7 @@ CURL* makeEasy(const HttpRequest& request, std::string* body, char* error, curl_
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
     if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (!request.keepConnection) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     if (request.method == HttpMethod::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
