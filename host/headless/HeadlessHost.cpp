@@ -6,7 +6,8 @@
 
 #include "Classes/shell/AppDelegate.h"
 #include "engine/base/Log.h"
-#include "host/desktop/HostSetup.h"
+#include "host/common/HostLoop.h"
+#include "host/common/HostSetup.h"
 #include "host/headless/ScriptDriver.h"
 
 int HeadlessHost::run(const Options& options) {
@@ -27,8 +28,11 @@ int HeadlessHost::run(const Options& options) {
     tp::setLogSink([](tp::LogLevel, const std::string& line) { std::cerr << line << std::endl; });
     if (!HostSetup::prepare(options)) return 1;
     AppDelegate::surfaceCreated(640, 1136);
-    ScriptDriver driver(std::cout, std::cerr);
+    HostLoop loop;
+    HostSetup::configure(loop, options);
+    ScriptDriver driver(loop, std::cout, std::cerr);
     const int code = driver.run(options.script.empty() ? std::cin : file);
+    HostSetup::finish(loop, options);
     HostSetup::shutdown();
     return code;
 }

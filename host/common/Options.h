@@ -7,7 +7,11 @@ struct Options {
     bool headless = false;
     std::string dataDir;   // empty: the user's data folder
     std::string language;  // empty: from the environment
-    std::string script;    // empty: standard input
+    std::string script;    // headless, empty: standard input; in a window, empty: the player plays
+    bool fast = false;     // a script in a window runs as fast as it draws, not at 60 frames a second
+    std::string record;    // empty: no recording; else the session is written there as a script
+    bool bench = false;    // frame-time percentiles on standard error at exit
+    bool helpCommands = false;  // print the driver's commands and exit
     int width = 640, height = 1136;  // the desktop window, in pixels
     long frames = 0;                 // the window closes after this many frames; 0: when the player closes it
 

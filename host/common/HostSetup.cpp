@@ -1,6 +1,8 @@
-#include "host/desktop/HostSetup.h"
+#include "host/common/HostSetup.h"
 
 #include <SDL.h>
+
+#include <iostream>
 
 #include "Classes/web/KTHelper.h"
 #include "engine/audio/AudioEngine.h"
@@ -9,11 +11,12 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/storage/KeyValueStore.h"
-#include "host/desktop/DesktopHostBackend.h"
+#include "host/common/HostLoop.h"
+#include "host/common/LocalHostBackend.h"
 
 namespace {
 // Lives for the process: the bridge keeps a pointer to it.
-DesktopHostBackend hostBackend;
+LocalHostBackend hostBackend;
 }  // namespace
 
 bool HostSetup::prepare(const Options& options) {
@@ -30,6 +33,16 @@ bool HostSetup::prepare(const Options& options) {
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) tp::logError("SDL_Init: %s", SDL_GetError());
     tp::AudioEngine::getInstance()->openDevice();
     return true;
+}
+
+void HostSetup::configure(HostLoop& loop, const Options& options) {
+    if (!options.record.empty()) loop.record(options.record);
+    if (options.bench) loop.measure();
+}
+
+void HostSetup::finish(HostLoop& loop, const Options& options) {
+    loop.finishRecording();
+    if (options.bench) loop.times().print(std::cerr);
 }
 
 void HostSetup::shutdown() {
