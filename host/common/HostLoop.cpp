@@ -24,7 +24,10 @@ HostLoop::HostLoop(tp::Renderer* renderer) : renderer_(renderer) {}
 HostLoop::~HostLoop() = default;
 
 void HostLoop::frame(float dt) {
-    if (frames_ == 0 && earlyBackground_ != background_) enterBackground(earlyBackground_);
+    if (!started_) {
+        started_ = true;
+        enterBackground(earlyBackground_);
+    }
     if (background_) return;
     tp::Director* director = tp::Director::getInstance();
     Clock::time_point start = Clock::now();
@@ -56,7 +59,7 @@ void HostLoop::backKey() {
 }
 
 void HostLoop::setBackground(bool background) {
-    if (frames_ == 0) {
+    if (!started_) {
         earlyBackground_ = background;
         return;
     }

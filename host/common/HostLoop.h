@@ -63,5 +63,6 @@ private:
     bool background_ = false;
     // Reported before the first frame, applied when it comes.
     bool earlyBackground_ = false;
+    bool started_ = false;
     long frames_ = 0;
 };

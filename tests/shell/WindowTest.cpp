@@ -21,4 +21,7 @@ TEST(Window, OpensPlaysFramesAndClosesOnItsOwn) {
     }
     tp::KeyValueStore store(folder);
     EXPECT_EQ(store.getIntegerForKey("loginTime", 0), 3);
+    // X11 hides and shows the window while it is made; taking that for a trip to
+    // the background would make the player record (it unlocks level 1) on frame 1.
+    EXPECT_EQ(store.getIntegerForKey("lut0", -1), -1);
 }
