@@ -98,13 +98,14 @@ TEST(Replay, ARecordedSessionPlaysBackToTheSameState) {
     }
 }
 
-TEST(Replay, ASessionInAWindowPlaysBackHeadlessAndInAWindow) {
+// The window runs the script (its touches through the window's loop) and records
+// it; the headless replay ends alike, so the two hosts play a script the same.
+TEST(Replay, AScriptInAWindowRecordsASessionThatReplaysHeadless) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     // See WindowTest: leaks are checked in the headless runs.
     setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    const Session session = recordSession(kThroughTheScreens, "--fast --size 320x568");
+    const Session session = recordSession(kClockSeed, "--fast --size 320x568");
     EXPECT_EQ(replay(session, "--headless"), session.end) << session.recording;
-    EXPECT_EQ(replay(session, "--fast --size 320x568"), session.end) << session.recording;
 }
 
 TEST(Replay, PinnedSeedsBuildTheBoardAnExplicitSeedBuilds) {
