@@ -1,6 +1,10 @@
 #include "host/common/HostSetup.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>  // snd_lib_error_set_handler
+
+#include <cstdlib>
+#include <cstring>
 
 #include <iostream>
 
@@ -17,6 +21,8 @@
 namespace {
 // Lives for the process: the bridge keeps a pointer to it.
 LocalHostBackend hostBackend;
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 bool HostSetup::prepare(const Options& options) {
@@ -31,7 +37,14 @@ bool HostSetup::prepare(const Options& options) {
     // A store that falls back to memory still runs the game; it says so in the log.
     tp::KeyValueStore::openShared(folder);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) tp::logError("SDL_Init: %s", SDL_GetError());
-    tp::AudioEngine::getInstance()->openDevice();
+    // alsa-lib writes its own lines about missing cards to stderr while SDL
+    // probes it; whether sound works at all is said once, below.
+    snd_lib_error_set_handler(quietAlsa);
+    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
+    audio->openDevice();
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    if (audio->getDriverName() == "dummy" && !(asked && std::strcmp(asked, "dummy") == 0))
+        tp::logError("audio: no sound device could be opened; the game plays without sound");
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 const char* Options::usage() {
     return "usage: tumbleplum [--headless] [--data-dir DIR] [--lang en|zh] [--script FILE] [--fast] [--record FILE]\n"
-           "                  [--bench] [--size WxH] [--frames N] [--help-commands]";
+           "                  [--bench] [--size WxH] [--frames N] [--verbose] [--help-commands]";
 }
 
 bool Options::parse(int argc, char** argv) {
@@ -43,6 +43,8 @@ bool Options::parse(int argc, char** argv) {
             record = v;
         } else if (std::strcmp(arg, "--fast") == 0) {
             fast = true;
+        } else if (std::strcmp(arg, "--verbose") == 0) {
+            verbose = true;
         } else if (std::strcmp(arg, "--bench") == 0) {
             bench = true;
         } else if (std::strcmp(arg, "--help-commands") == 0) {

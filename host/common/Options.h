@@ -12,7 +12,8 @@ struct Options {
     std::string record;    // empty: no recording; else the session is written there as a script
     bool bench = false;    // frame-time percentiles on standard error at exit
     bool helpCommands = false;  // print the driver's commands and exit
-    int width = 640, height = 1136;  // the desktop window, in pixels
+    int width = 0, height = 0;  // the desktop window, in pixels; 0: the design's shape, fitted to the display
+    bool verbose = false;       // the window logs every line, not only failures
     long frames = 0;                 // the window closes after this many frames; 0: when the player closes it
 
     // Returns false (after printing why on stderr) on a bad command line.

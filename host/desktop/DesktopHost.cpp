@@ -13,6 +13,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
+#include "host/desktop/WindowSize.h"
 #include "host/headless/ScriptDriver.h"
 
 namespace {
@@ -60,12 +61,19 @@ bool Window::open() {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow("Tumbleplum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowSize size{options_.width, options_.height};
+    if (size.width <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        size = WindowSize::fit(usable.w, usable.h);
+    }
+    window_ = SDL_CreateWindow("Tumbleplum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         tp::logError("cannot open a window: %s", SDL_GetError());
         return false;
     }
+    tp::log("window: %d × %d points", size.width, size.height);
     renderer_ = tp::SdlRenderer::createForWindow(window_);
     if (!renderer_) return false;
     AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
@@ -191,6 +199,12 @@ int DesktopHost::run(const Options& options) {
             std::cerr << "cannot read the script " << options.script << std::endl;
             return 2;
         }
+    }
+    // A player reads the log only when something fails; --verbose shows the rest.
+    if (!options.verbose) {
+        tp::setLogSink([](tp::LogLevel level, const std::string& line) {
+            if (level == tp::LogLevel::Error) std::cerr << line << std::endl;
+        });
     }
     if (!HostSetup::prepare(options)) return 1;
     int code = 1;
