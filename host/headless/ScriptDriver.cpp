@@ -10,6 +10,7 @@
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/board/LevelRandom.h"
+#include "Classes/data/PlayData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/StateReport.h"
 #include "engine/director/Director.h"
@@ -48,6 +49,10 @@ ScriptDriver::ScriptDriver(HostLoop& loop, std::ostream& out, std::ostream& err)
 
 void ScriptDriver::setFrameStep(std::function<bool()> step) { step_ = std::move(step); }
 
+ScriptDriver::~ScriptDriver() {
+    if (startedScene_) startedScene_->release();
+}
+
 int ScriptDriver::run(std::istream& in) {
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -79,7 +84,8 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
         {"idle", "", &ScriptDriver::runIdle, "advance until the board is still and takes input (60 s at most)"},
         {"level", "N [seed S]", &ScriptDriver::startLevel,
          "build level N's game scene from `level/N.tmx` as the level detail dialog does; `seed` replaces the file's"},
-        {"load", "PATH [seed S]", &ScriptDriver::startLevel, "the same from any TMX file"},
+        {"load", "PATH [seed S]", &ScriptDriver::startLevel,
+         "the same from any TMX file (a loaded file is level 0: no lesson, nothing saved)"},
         {"seeds", "S", &ScriptDriver::runSeeds,
          "boards the game builds itself from now on take seeds S, S+1, ... (0: the clock again); recordings use it"},
         {"down", "X Y", &ScriptDriver::runTouch, "the finger touches (X, Y) in design points (640 × 1136, y up)"},
@@ -89,8 +95,8 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
         {"swap", "ROW COL left|right|up|down", &ScriptDriver::swap, "drag 40 points from that cell's centre"},
         {"key", "back", &ScriptDriver::runKey, "the phone's back key"},
         {"state", "", &ScriptDriver::runState,
-         "one JSON line: the screen, the open dialogs, the sounds since the last `state`, and on a board its "
-         "counters and all 81 cells"},
+         "one JSON line: the screen, the open dialogs, the lesson step (`teach`) or unlock guide (`guide`) on "
+         "screen, the sounds since the last `state`, and on a board its counters and all 81 cells"},
         {"screenshot", "FILE.png", &ScriptDriver::runScreenshot, "render the running scene to a PNG"},
         {"quit", "", &ScriptDriver::runQuit, "exit 0"},
     };
@@ -201,6 +207,9 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
         if (!parseCount(words[1], level) || level < 1 || level > 120) return fail(lineNumber, form);
         scene = GameScene::createLevel(static_cast<int>(level), seed);
     } else {
+        // A file stands for no level of the map: level 0 has no lesson and saves nothing,
+        // whatever level an earlier command played.
+        PlayData::data()->level = 0;
         scene = GameScene::createFromFile(words[1], seed);
     }
     if (!scene) return fail(lineNumber, "cannot build a board from " + words[1]);
@@ -210,6 +219,9 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
     } else {
         director->runWithScene(scene);
     }
+    scene->retain();
+    if (startedScene_) startedScene_->release();
+    startedScene_ = scene;
     return true;
 }
 
@@ -245,7 +257,13 @@ bool ScriptDriver::swap(const std::vector<std::string>& words, int lineNumber) {
 void ScriptDriver::idle() {
     tp::Director* director = tp::Director::getInstance();
     for (int frame = 0; frame < kIdleLimitFrames && !director->isEnded(); ++frame) {
-        const GridObjectArray* board = GameScene::boardOf(director->getRunningScene());
+        tp::Scene* running = director->getRunningScene();
+        if (startedScene_ && running == startedScene_) {
+            startedScene_->release();
+            startedScene_ = nullptr;
+        }
+        // The board of a level just started, not the one it replaces.
+        const GridObjectArray* board = startedScene_ ? nullptr : GameScene::boardOf(running);
         // A finished level never takes input again, so there is nothing to wait for.
         if (board && (board->isStill() || board->levelFinished)) return;
         advance(1);

@@ -17,6 +17,9 @@
 #include "engine/render/SdlRenderer.h"
 
 class HostLoop;
+namespace tp {
+class Scene;
+}
 
 class ScriptDriver {
 public:
@@ -38,6 +41,7 @@ public:
 
     // Touches and keys go through `loop`; frames too, unless setFrameStep says otherwise.
     ScriptDriver(HostLoop& loop, std::ostream& out, std::ostream& err);
+    ~ScriptDriver();
 
     // How one frame is run: a window also pumps its events, draws and keeps
     // time. Returns false when the player closed the window (the script stops).
@@ -81,5 +85,8 @@ private:
     const Command* current_ = nullptr;
     bool quit_ = false;
     bool closed_ = false;
+    // The scene the last `level` or `load` built (retained) until it runs: the
+    // director swaps scenes on the next frame, and `idle` must wait for that board.
+    tp::Scene* startedScene_ = nullptr;
     std::unique_ptr<tp::SdlRenderer> renderer_;
 };
