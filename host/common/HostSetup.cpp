@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include <iostream>
 
@@ -24,6 +25,14 @@ LocalHostBackend hostBackend;
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
+
+bool HostSetup::openScript(const Options& options, std::ifstream& file) {
+    if (options.script.empty()) return true;
+    file.open(options.script);
+    if (file) return true;
+    std::cerr << "cannot read the script " << options.script << std::endl;
+    return false;
+}
 
 bool HostSetup::prepare(const Options& options) {
     tp::HostBridge::setBackend(&hostBackend);

@@ -193,13 +193,7 @@ void Window::resized() {
 
 int DesktopHost::run(const Options& options) {
     std::ifstream script;
-    if (!options.script.empty()) {
-        script.open(options.script);
-        if (!script) {
-            std::cerr << "cannot read the script " << options.script << std::endl;
-            return 2;
-        }
-    }
+    if (!HostSetup::openScript(options, script)) return 2;
     // A player reads the log only when something fails; --verbose shows the rest.
     if (!options.verbose) {
         tp::setLogSink([](tp::LogLevel level, const std::string& line) {

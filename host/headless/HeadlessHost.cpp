@@ -16,13 +16,7 @@ int HeadlessHost::run(const Options& options) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     std::ifstream file;
-    if (!options.script.empty()) {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "cannot read the script " << options.script << std::endl;
-            return 2;
-        }
-    }
+    if (!HostSetup::openScript(options, file)) return 2;
     // Standard output carries only what the script asks for (`state` lines);
     // every log line goes to standard error.
     tp::setLogSink([](tp::LogLevel, const std::string& line) { std::cerr << line << std::endl; });

@@ -15,24 +15,10 @@
 
 namespace {
 
-std::vector<Json::Value> states(const std::string& out) {
-    std::vector<Json::Value> found;
-    std::istringstream lines(out);
-    Json::CharReaderBuilder builder;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] != '{') continue;
-        Json::Value value;
-        std::string error;
-        std::istringstream in(line);
-        if (Json::parseFromStream(builder, in, &value, &error)) found.push_back(value);
-    }
-    return found;
-}
-
 // The last state, without what depends on where the run began: the sounds
 // since the last `state` and the process's frame count.
 std::string finalState(const ProgramRun& run) {
-    std::vector<Json::Value> seen = states(run.out);
+    std::vector<Json::Value> seen = stateLines(run.out);
     if (seen.empty()) return "(no state) " + run.err;
     Json::Value last = seen.back();
     last.removeMember("sounds");
@@ -121,5 +107,5 @@ TEST(Replay, ARecordingThatCannotBeWrittenLeavesTheGameRunning) {
     const ProgramRun run = runHeadless("level 9 seed 3\nwait 1\nstate\n", "--record /nonexistent-folder/x.txt");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("cannot write the recording"), std::string::npos) << run.err;
-    EXPECT_EQ(states(run.out).size(), 1u);
+    EXPECT_EQ(stateLines(run.out).size(), 1u);
 }
