@@ -21,6 +21,8 @@ void FrameTimes::print(std::ostream& out) const {
     for (int phase = 0; phase < kPhaseCount; ++phase) {
         const auto which = static_cast<Phase>(phase);
         const std::vector<double>& s = samples_[phase];
+        // Headless nothing is drawn.
+        if (s.empty()) continue;
         const double mean = s.empty() ? 0 : std::accumulate(s.begin(), s.end(), 0.0) / s.size();
         std::snprintf(line, sizeof line,
                       "frame time %-9s ms: %zu frames, mean %.3f, p50 %.3f, p90 %.3f, p99 %.3f, max %.3f",

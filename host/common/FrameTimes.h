@@ -16,7 +16,7 @@ public:
     std::size_t count(Phase phase) const { return samples_[phase].size(); }
     // The p-th percentile (0..100, nearest rank) of a phase; 0 with no samples.
     double percentile(Phase phase, double p) const;
-    // One line a phase: samples, mean, p50, p90, p99, max.
+    // One line a phase that has samples: their count, mean, p50, p90, p99, max.
     void print(std::ostream& out) const;
 
 private:

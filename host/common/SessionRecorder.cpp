@@ -11,10 +11,11 @@
 #include "engine/director/Director.h"
 
 namespace {
-// Design points with two decimals: finer than a pixel on any screen.
+// Nine digits give a float back exactly, so a drag that crossed a threshold by a
+// hair crosses it in the replay too.
 std::string point(tp::Vec2 p) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f", p.x, p.y);
+    std::snprintf(text, sizeof text, "%.9g %.9g", p.x, p.y);
     return text;
 }
 }  // namespace

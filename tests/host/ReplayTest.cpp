@@ -40,10 +40,11 @@ const char* const kThroughTheScreens =
     "swap 4 4 right\nframes 7\ntap 300 500\nidle\nswap 5 3 up\nwait 0.4\nswap 2 6 left\n"
     "down 200 420\nframes 3\nmove 240 420\nframes 2\nup 240 420\nwait 6\nkey back\nwait 1\nstate\n";
 
-// A level whose file gives no seed: the session draws one from the clock. Some
-// swaps match, some swing back, some come while the board still moves.
-const char* const kClockSeed =
-    "level 12\nwait 4\nswap 4 4 left\nidle\nswap 3 3 down\nidle\nswap 6 2 right\nwait 0.3\n"
+// A level whose file gives no seed draws one (pinned here, so the swaps are known
+// to score); the recording must name it. Some swaps match, some swing back, some
+// come while the board still moves.
+const char* const kDrawnSeed =
+    "seeds 1234\nlevel 12\nwait 4\nswap 4 4 left\nidle\nswap 3 3 down\nidle\nswap 6 2 right\nwait 0.3\n"
     "swap 6 5 up\nidle\nswap 2 2 right\nidle\nswap 5 5 down\nidle\nswap 7 4 left\nidle\n"
     "swap 1 6 down\nwait 0.2\nswap 4 7 up\nidle\nstate\n";
 
@@ -69,10 +70,10 @@ std::string replay(const Session& session, const std::string& args) {
 }  // namespace
 
 TEST(Replay, ARecordedSessionPlaysBackToTheSameState) {
-    for (const char* script : {kThroughTheScreens, kClockSeed}) {
+    for (const char* script : {kThroughTheScreens, kDrawnSeed}) {
         const Session session = recordSession(script, "--headless");
-        // The clock-seeded session scores: its touches matter to the end compared.
-        if (script == kClockSeed) {
+        // That session scores: its touches matter to the end compared.
+        if (script == kDrawnSeed) {
             Json::Value end;
             std::istringstream text(session.end);
             ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &end, nullptr)) << session.end;
@@ -80,6 +81,9 @@ TEST(Replay, ARecordedSessionPlaysBackToTheSameState) {
         }
         EXPECT_EQ(session.recording.find("tap "), std::string::npos) << "taps are written as their touches";
         EXPECT_NE(session.recording.find("\nlevel "), std::string::npos) << session.recording;
+        if (script == kDrawnSeed) {
+            EXPECT_NE(session.recording.find("\nlevel 12 seed 1234\n"), std::string::npos) << session.recording;
+        }
         EXPECT_EQ(replay(session, "--headless"), session.end) << session.recording;
     }
 }
@@ -90,7 +94,7 @@ TEST(Replay, AScriptInAWindowRecordsASessionThatReplaysHeadless) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     // See WindowTest: leaks are checked in the headless runs.
     setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    const Session session = recordSession(kClockSeed, "--fast --size 320x568");
+    const Session session = recordSession(kDrawnSeed, "--fast --size 320x568");
     EXPECT_EQ(replay(session, "--headless"), session.end) << session.recording;
 }
 
