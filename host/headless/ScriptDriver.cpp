@@ -85,7 +85,9 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
         {"level", "N [seed S]", &ScriptDriver::startLevel,
          "build level N's game scene from `level/N.tmx` as the level detail dialog does; `seed` replaces the file's"},
         {"load", "PATH [seed S]", &ScriptDriver::startLevel,
-         "the same from any TMX file (a loaded file is level 0: no lesson, nothing saved)"},
+         "the same from the TMX file at PATH (absolute or relative to the working folder: a file you chose, "
+         "read where it stands, while asset names never leave `Resources/`; a loaded file is level 0: no lesson, "
+         "nothing saved)"},
         {"seeds", "S", &ScriptDriver::runSeeds,
          "boards the game builds itself from now on take seeds S, S+1, ... (0: the clock again); recordings use it"},
         {"down", "X Y", &ScriptDriver::runTouch, "the finger touches (X, Y) in design points (640 × 1136, y up)"},
