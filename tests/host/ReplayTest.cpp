@@ -48,6 +48,12 @@ const char* const kDrawnSeed =
     "swap 6 5 up\nidle\nswap 2 2 right\nidle\nswap 5 5 down\nidle\nswap 7 4 left\nidle\n"
     "swap 1 6 down\nwait 0.2\nswap 4 7 up\nidle\nstate\n";
 
+// Level 9 (a clock seed) runs out of time: give up the offer, close the
+// advertisement, "Play again": the game builds the second board itself.
+const char* const kTwoBoards =
+    "level 9\nidle\nwait 70\ntap 190 349\nwait 3\ntap 320 568\nwait 1\ntap 320 351\nwait 2\nidle\n"
+    "swap 4 4 left\nidle\nswap 3 3 down\nidle\nswap 6 2 right\nidle\nstate\n";
+
 struct Session {
     std::string recording;
     std::string end;
@@ -70,7 +76,7 @@ std::string replay(const Session& session, const std::string& args) {
 }  // namespace
 
 TEST(Replay, ARecordedSessionPlaysBackToTheSameState) {
-    for (const char* script : {kThroughTheScreens, kDrawnSeed}) {
+    for (const char* script : {kThroughTheScreens, kDrawnSeed, kTwoBoards}) {
         const Session session = recordSession(script, "--headless");
         // That session scores: its touches matter to the end compared.
         if (script == kDrawnSeed) {
