@@ -6,6 +6,7 @@
 
 #include "engine/scene/ClippingNode.h"
 #include "Classes/shell/Localized.h"
+#include "Classes/tutorial/UnlockExtraStepGuide.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LabelText.h"
 #include "engine/scene/Sprite.h"
@@ -352,6 +353,26 @@ TEST_P(LessonTextTest, EveryStepSpeaksTheFilesLanguageAndFitsItsBox) {
         layer->removeFromParent();
     }
     EXPECT_TRUE(errors.empty());
+}
+
+// The unlock guides' texts follow the same rules in their own box.
+TEST_P(LessonTextTest, EveryGuideTextFitsItsBoxWithNoStrayWord) {
+    UnlockExtraStepGuide* guide = UnlockExtraStepGuide::create();
+    ASSERT_NE(guide, nullptr);
+    scene->addChild(guide);
+    for (int step : {1001, 1002, 1003, 1101, 1102, 1201, 1202, 1301, 1302, 1303, 1401}) {
+        SCOPED_TRACE("guide step " + std::to_string(step));
+        guide->showDialogue(step);
+        ASSERT_NE(guide->getDialogueBox(), nullptr);
+        auto* label = dynamic_cast<tp::LabelTTF*>(guide->getDialogueBox()->getChildByTag(BaseGuide::kTextTag));
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->getString(), "lead" + std::to_string(step));
+        EXPECT_LE(label->getTextHeight(), label->getDimensions().height) << label->getString();
+        for (const std::string& line : label->getLines()) {
+            EXPECT_FALSE(strandedLine(line)) << "'" << line << "' alone in: " << label->getString();
+        }
+    }
+    guide->removeFromParent();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LessonTextTest, ::testing::Values("Localized_en.xml", "Localized_zh.xml"),
