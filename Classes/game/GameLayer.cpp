@@ -183,6 +183,10 @@ void GameLayer::setUpItems() {
     } else if (extraStep_) {
         extraStep_->setVisible(false);
     }
+    // A slot's lock lies under its item: an open slot hides it, or the armed
+    // hammer would blink into a padlock.
+    if (auto* lock = tp::UIHelper::seek<tp::Widget>(root_, "Image_hamberLock")) lock->setVisible(!hammerOpen);
+    if (auto* lock = tp::UIHelper::seek<tp::Widget>(root_, "Image_add5Lock")) lock->setVisible(!extraStepOpen);
 }
 
 void GameLayer::placeStarMarkers() {
