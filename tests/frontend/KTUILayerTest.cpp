@@ -134,10 +134,12 @@ TEST_F(StartScreenTest, BackOpensTheQuitBoxAndATapMeanwhileDoesNothing) {
     EXPECT_NE(std::find(played.begin(), played.end(), "sfx/button_down.mp3"), played.end());
 }
 
-// The prompt and the subtitle are pictures with words in them: each language shows its own.
+// The prompt, the subtitle and the board's words of praise are pictures with words in them:
+// each language shows its own.
 TEST(StartScreenWords, EachLanguageShowsItsOwnPrompt) {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("textures/ui.plist");
+    frames->addSpriteFramesWithFile("textures/game.plist");
     struct Case { const char* file; const char* prompt; } cases[] = {
         {"Localized_en.xml", "taptostart.png"}, {"Localized_zh.xml", "taptostart_zh.png"}};
     for (const auto& c : cases) {
@@ -153,6 +155,9 @@ TEST(StartScreenWords, EachLanguageShowsItsOwnPrompt) {
         EXPECT_TRUE(prompt->isFrameDisplayed(frames->getSpriteFrameByName(c.prompt))) << c.file;
         EXPECT_EQ(localizedFrameName("subtitle.png"), std::string(c.prompt).replace(0, 10, "subtitle")) << c.file;
         EXPECT_EQ(localizedFrameName("no-such-picture.png"), "no-such-picture.png") << "falls back to the name";
+        const std::string variant = std::string(c.prompt) == "taptostart.png" ? "" : "_zh";
+        for (const std::string word : {"cool", "awsome", "amazing"})
+            EXPECT_EQ(localizedFrameName(word + ".png"), word + variant + ".png") << c.file;
     }
     resetLocalizedTable(nullptr);
     Director::getInstance()->reset();
