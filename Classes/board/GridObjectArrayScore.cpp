@@ -48,7 +48,7 @@ void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {
 
 void GridObjectArray::addCombo() {
     ++combo;
-    if (combo < 4 || combo > 6 || levelFinished) return;
+    if (combo < 4 || combo > 6 || levelFinished || reducedMotion()) return;
     float delay = 0;
     if (gridLayer->getChildByTag(kComboTags[0])) delay += 0.8f;
     if (gridLayer->getChildByTag(kComboTags[1])) delay += 0.5f;

@@ -220,6 +220,7 @@ void GameLayer::changeTimeOrStemp(int value, bool isTime) {
         return;
     }
     leftStepCount_->setText(std::to_string(value));
+    if (playData() && playData()->getReducedMotion()) return;
     // A new pulse starts from wherever the last one left the label.
     leftStepCount_->stopAllActionsByTag(kPulseTag);
     tp::Action* pulse = tp::Sequence::create(tp::ScaleTo::create(kPulseHalfSeconds, kPulseScale),

@@ -23,7 +23,8 @@ std::map<std::string, std::string> parseLocalizedStrings(const std::string& text
 // is in use and the sheets hold that frame, else the name itself.
 std::string localizedFrameName(const std::string& name);
 
-// Tests only: empties the table so that the next lookup reads `file` (a
-// resource name or an absolute path); null goes back to the language's file.
+// Empties the table so that the next lookup reads `file` (a resource name or
+// an absolute path, for tests); null goes back to the language's file, as the
+// settings do when the player picks another language.
 // Texts handed out before stay valid.
 void resetLocalizedTable(const char* file);

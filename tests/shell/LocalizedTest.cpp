@@ -205,6 +205,9 @@ const std::map<std::string, std::string> kGameKeys = {
     // unlock guides
     {"lead1001", ""}, {"lead1002", ""}, {"lead1003", ""}, {"lead1101", ""}, {"lead1102", ""}, {"lead1201", ""},
     {"lead1202", ""}, {"lead1301", ""}, {"lead1302", ""}, {"lead1303", ""}, {"lead1401", ""},
+    // the settings dialog
+    {"settings", ""}, {"music", ""}, {"effects", ""}, {"reducedMotion", ""}, {"languageTitle", ""},
+    {"langSystem", ""}, {"langEnglish", ""}, {"langChinese", ""},
     // start screen and the words of praise, painted into pictures
     {"tapToStart", ""}, {"subtitle", ""}, {"praiseCool", ""}, {"praiseAwesome", ""}, {"praiseAmazing", ""},
     // lessons: "lesson" and the step number, named by settings/leader.csv
