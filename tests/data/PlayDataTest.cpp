@@ -17,6 +17,7 @@
 #include "Classes/data/LeadInfo.h"
 #include "Classes/web/PostData.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/PressSound.h"
@@ -42,6 +43,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         leadPath_ = folder_ + "/leader.csv";
+        tp::FileUtils::getInstance()->addChosenFolder(folder_);
         std::ofstream(leadPath_, std::ios::binary) << kLeadTable;
         tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
             if (level == tp::LogLevel::Error) errors_.push_back(line);
@@ -53,6 +55,7 @@ protected:
         tp::AutoreleasePool::current().drain();
         store_.reset();
         tp::setLogSink(nullptr);
+        tp::FileUtils::getInstance()->clearChosenFolders();
         tp::PressSound::setEnabled(true);
         std::error_code ec;
         fs::remove_all(folder_, ec);

@@ -43,12 +43,16 @@ class LocalizedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLocalizedTable(nullptr);
+        // The fixtures and the temporary folders are named outright.
+        tp::FileUtils::getInstance()->addChosenFolder(TUMBLEPLUM_TEST_FIXTURES);
+        tp::FileUtils::getInstance()->addChosenFolder("/tmp");
         tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
             if (level == tp::LogLevel::Error) errors.push_back(line);
         });
     }
     void TearDown() override {
         resetLocalizedTable(nullptr);
+        tp::FileUtils::getInstance()->clearChosenFolders();
         tp::Device::setLanguageOverride("");
         tp::setLogSink(nullptr);
     }
