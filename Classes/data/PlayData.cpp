@@ -89,6 +89,7 @@ void PlayData::loadFromStore() {
     musicTag_ = on;
     soundTag_ = on;
     tp::PressSound::setEnabled(on);
+    loadSettings();
     lastPlayLevel_ = store_.getIntegerForKey("lpl", 1);
     for (int i = 0; i < kHeroCount; ++i) heroCount_[i] = store_.getIntegerForKey(keyOf("hc%d", i), 0);
     for (int slot = 0; slot < kHeroCount; ++slot) {
@@ -153,6 +154,7 @@ void PlayData::setSoundTag(bool on) {
     musicTag_ = on;
     tp::PressSound::setEnabled(on);
     store_.setIntegerForKey("st", on ? 1 : 0);
+    store_.setIntegerForKey(kMusicKey, on ? 1 : 0);
     store_.flush();
 }
 
