@@ -12,6 +12,7 @@
 
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/web/KTHelper.h"  // the analytics hook for a level's first pass
@@ -94,7 +95,7 @@ void saveWin(GridObjectArray& board) {
     if (!data) return;
     const int level = data->level;
     // A board loaded from a file stands for no level of the map (level 0): there is nothing to unlock or keep.
-    if (level < 1 || level > PlayData::kLevelCount) return;
+    if (!LevelCatalog::isLevel(level)) return;
     if (data->getLevelStarCount(level) == 0) KTHelper::sentContentToUmeng("level_pass", std::to_string(level).c_str());
     data->unlockNextLevel();
     data->setMaxScore(level, board.score);

@@ -5,8 +5,9 @@
 //
 // Every setter writes its key through to the key-value store and flushes it
 // before returning; memory is the authority after the one load at creation.
-// Levels are numbered 1 to 120, item indexes and slots 0 to 4, lead groups 1
-// to 8; anything outside is ignored (setters log an assertion line).
+// Levels are numbered 1 to LevelCatalog::kLevelCount, item indexes and slots
+// 0 to 4, lead groups 1 to 8; anything outside is ignored (setters log an
+// assertion line).
 //
 // Threads: only the post queues and the posting counter are shared with the
 // web sender thread, all under one mutex; everything else is main-thread only.
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/data/LevelCatalog.h"
 #include "engine/base/Ref.h"
 
 class LeadInfo;
@@ -34,7 +36,8 @@ class PersistentQueue;
 
 class PlayData : public tp::Ref {
 public:
-    static constexpr int kLevelCount = 120;
+    // The record keeps one entry for each level of the catalog.
+    static constexpr int kLevelCount = LevelCatalog::kLevelCount;
     static constexpr int kHeroCount = 5;
     static constexpr int kLeadGroupCount = 8;
     static constexpr const char* kLeadTablePath = "settings/leader.csv";
@@ -151,7 +154,7 @@ public:
 
     // --- the run, not persisted ---------------------------------------------
     uint16_t episode = 0;
-    // The level being played, 1 to 120.
+    // The level being played, 1 to LevelCatalog::kLevelCount (0: a board loaded from a file).
     uint16_t level = 0;
     // The level the map marker walks to next time; 0 = no walk.
     uint16_t moveToLevel = 0;
@@ -161,7 +164,7 @@ private:
     // Under postMutex_: drops the oldest pending events until a new one fits.
     void boundPendingLocked();
     size_t inFlightEventCountLocked() const;
-    static bool validLevel(int level) { return level >= 1 && level <= kLevelCount; }
+    static bool validLevel(int level) { return LevelCatalog::isLevel(level); }
     static bool validIndex(int index) { return index >= 0 && index < kHeroCount; }
     static bool validGroup(int group) { return group >= 1 && group <= kLeadGroupCount; }
 

@@ -1,6 +1,7 @@
 #include "Classes/game/GameScene.h"
 
 #include "Classes/board/GridObjectArray.h"
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameLayer.h"
 #include "Classes/map/LevelDetailLayer.h"
@@ -8,26 +9,18 @@
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
 
-namespace {
+tp::Scene* GameScene::createLevel(int level, long seed) {
+    PlayData::data()->level = static_cast<uint16_t>(level);
+    return createFromMap(LevelCatalog::loadMap(level), seed);
+}
 
-tp::Scene* sceneOfMap(tp::TmxMap* map, const std::string& path, long seed) {
+tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
+    tp::TmxMap* map = tp::TmxMap::createFromChosenFile(path);
     if (!map) {
         tp::logError("GameScene: the level %s could not be read", path.c_str());
         return nullptr;
     }
-    return GameScene::createFromMap(map, seed);
-}
-
-}  // namespace
-
-tp::Scene* GameScene::createLevel(int level, long seed) {
-    PlayData::data()->level = static_cast<uint16_t>(level);
-    const std::string path = "level/" + std::to_string(level) + ".tmx";
-    return sceneOfMap(tp::TmxMap::create(path), path, seed);
-}
-
-tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
-    return sceneOfMap(tp::TmxMap::createFromChosenFile(path), path, seed);
+    return createFromMap(map, seed);
 }
 
 tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) {

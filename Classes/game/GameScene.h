@@ -19,7 +19,7 @@ public:
     static constexpr int kBoardDepth = 1;
     static constexpr int kHudDepth = 2;
 
-    // Level `level` ("level/%d.tmx"), which becomes the player's current level.
+    // Level `level` (its file from the level catalog), which becomes the player's current level.
     // `seed` above 0 replaces the level's own seed. Null when the file cannot be read.
     static tp::Scene* createLevel(int level, long seed = 0);
     // The same from a level file the user chose (any path, read where it

@@ -3,6 +3,7 @@
 #include <cstdlib>  // arc4random
 #include <string>
 
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/map/PathLayer.h"
@@ -10,7 +11,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
-#include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -24,13 +24,8 @@ void ResultExits::setMapSceneBuilder(MapSceneBuilder builder) { mapSceneBuilder 
 void ResultExits::setAdDraw(AdDraw draw) { adDraw = draw; }
 
 tp::Scene* ResultExits::defaultGameScene(int level, PlayData* data) {
-    const std::string path = "level/" + std::to_string(level) + ".tmx";
-    tp::TmxMap* map = tp::TmxMap::create(path);
-    if (!map) {
-        tp::logError("replay: the level %s could not be read", path.c_str());
-        return nullptr;
-    }
-    return GameScene::createFromMap(map, 0, data);
+    // A level without a readable file is logged by the catalog; the result screen stays.
+    return GameScene::createFromMap(LevelCatalog::loadMap(level), 0, data);
 }
 
 tp::Scene* ResultExits::defaultMapScene(PlayData* data, bool walkToNext) {

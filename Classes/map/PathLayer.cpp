@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/map/LevelDetailLayer.h"
 #include "Classes/map/LevelMenu.h"
@@ -260,13 +261,7 @@ LevelMenuItem* PathLayer::getLevelButton(int level) const {
 
 // --- choosing a level ------------------------------------------------------------------
 
-void PathLayer::selectLevel(int level) {
-    char file[32];
-    std::snprintf(file, sizeof file, "level/%d.tmx", level);
-    tp::TmxMap* map = tp::TmxMap::create(file);
-    if (!map) tp::logError("PathLayer: level %d has no readable file %s", level, file);
-    selectLevel(level, map);
-}
+void PathLayer::selectLevel(int level) { selectLevel(level, LevelCatalog::loadMap(level)); }
 
 void PathLayer::selectLevel(int level, tp::TmxMap* map) {
     selectedLevel_ = level;
@@ -304,7 +299,7 @@ void PathLayer::levelUnlockSfx() { playEffect(data_, "sfx/level_unlocked1.mp3");
 
 void PathLayer::playerImageMovetoNext() {
     const int current = data_->level, target = data_->moveToLevel;
-    if (current >= kLastLevel) return;
+    if (current >= LevelCatalog::kLevelCount) return;
     if (target == 0) {
         selectedLevel_ = current + 1;
         showReadyStartLayer();

@@ -44,7 +44,6 @@ public:
     static constexpr float kWalkSeconds = 1.5f;
     static constexpr float kDialogAfterWalk = 0.2f;  // seconds after the head arrives
     static constexpr float kHaloDelay = 2.5f;        // seconds after the walk starts
-    static constexpr int kLastLevel = 120;
     static constexpr const char* kLayoutFile = "level/path.tmx";
     static constexpr const char* kMusic = "music/music.mp3";
     // Marker offsets from a button's lower-left corner, in points.
@@ -74,7 +73,7 @@ public:
     // "scoreTarget1" of the selected level's map; 0 and an assertion line without one.
     int getTargetScore();
 
-    // Selects a level and loads its map "level/%d.tmx" (null when it cannot be read).
+    // Selects a level and loads its map from the level catalog (null when it cannot be read).
     void selectLevel(int level);
     // Selects a level with a map already loaded (retained; null for none).
     void selectLevel(int level, tp::TmxMap* map);

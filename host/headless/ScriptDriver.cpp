@@ -10,6 +10,7 @@
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/board/LevelRandom.h"
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/StateReport.h"
@@ -206,7 +207,7 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
     tp::Scene* scene = nullptr;
     if (byNumber) {
         long level = 0;
-        if (!parseCount(words[1], level) || level < 1 || level > 120) return fail(lineNumber, form);
+        if (!parseCount(words[1], level) || !LevelCatalog::isLevel(static_cast<int>(level))) return fail(lineNumber, form);
         scene = GameScene::createLevel(static_cast<int>(level), seed);
     } else {
         // A file stands for no level of the map: level 0 has no lesson and saves nothing,

@@ -14,6 +14,7 @@
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/board/TutorialBoard.h"
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -104,7 +105,7 @@ protected:
         data_->level = level;
         GridObjectArray* board = GridObjectArray::createWithPlayData(data_);
         board->setSeedOverride(seed);
-        board->initWithTmxFile("level/" + std::to_string(level) + ".tmx");
+        board->initWithTmxFile(LevelCatalog::fileOf(level));
         return board;
     }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BoardTestSupport.h"
+#include "Classes/data/LevelCatalog.h"
 #include "engine/resources/TmxMap.h"
 
 namespace boardtest {
@@ -260,7 +261,7 @@ TEST_F(BoardBuildTest, ACellGivenNoBoardLogsTheBrokenAssumption) {
 TEST_F(BoardBuildTest, ShippedLevelsLoadWithoutErrors) {
     for (int level : {1, 2}) {
         GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-        board->initWithTmxFile("level/" + std::to_string(level) + ".tmx");
+        board->initWithTmxFile(LevelCatalog::fileOf(level));
         EXPECT_GT(board->getLeftMove(), 0) << level;
         EXPECT_TRUE(board->canCrushInOneStep()) << level;
     }

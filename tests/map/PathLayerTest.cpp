@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "Classes/data/LevelCatalog.h"
 #include "MapFixture.h"
 #include "engine/input/KeyDelegate.h"
 #include "engine/input/KeyDispatcher.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::set<int> visibleLevels(PathLayer* map) {
     std::set<int> levels;
-    for (int level = 1; level <= PathLayer::kLastLevel; ++level) {
+    for (int level = 1; level <= LevelCatalog::kLevelCount; ++level) {
         LevelMenuItem* button = map->getLevelButton(level);
         if (button && button->isVisible()) levels.insert(level);
     }
@@ -151,7 +152,7 @@ TEST_F(MapFixture, ButtonsStandOnTheRoadSpotsTheArtistListed) {
         EXPECT_EQ(button->getPosition() + tp::Vec2(40, 40), tp::Vec2(cx, cy)) << "level " << level;
         ++checked;
     }
-    EXPECT_EQ(checked, PathLayer::kLastLevel);
+    EXPECT_EQ(checked, LevelCatalog::kLevelCount);
 }
 
 TEST_F(MapFixture, AMissingLayoutFileIsLoggedAndLeavesAMapWithoutButtons) {
@@ -321,18 +322,18 @@ TEST_F(MapFixture, TheBackKeyOpensTheQuitBoxAndASecondPressClosesIt) {
 // its stars) overlaps anything of another: where the road turns back, buttons stand one above
 // the other, and there a button's stars used to cover the number of the one below.
 TEST_F(MapFixture, NoButtonsPictureNumberOrStarsOverlapAnothers) {
-    openUpTo(PathLayer::kLastLevel);
-    for (int level = 1; level <= PathLayer::kLastLevel; ++level) data->setLevelStarCount(level, 3);
+    openUpTo(LevelCatalog::kLevelCount);
+    for (int level = 1; level <= LevelCatalog::kLevelCount; ++level) data->setLevelStarCount(level, 3);
     data->setLastPlayLevel(1);
     PathLayer* map = showMap();
     std::vector<tp::Node*> stars;
     for (tp::Node* child : map->getScrollView()->getContainer()->getChildren())
         if (child->getLocalZOrder() == PathLayer::kStarZ) stars.push_back(child);
-    ASSERT_EQ(stars.size(), 3u * PathLayer::kLastLevel);
+    ASSERT_EQ(stars.size(), 3u * LevelCatalog::kLevelCount);
 
     // The parts of each button in the scroll view's content points.
     std::vector<std::vector<tp::Rect>> parts;
-    for (int level = 1; level <= PathLayer::kLastLevel; ++level) {
+    for (int level = 1; level <= LevelCatalog::kLevelCount; ++level) {
         LevelMenuItem* button = map->getLevelButton(level);
         ASSERT_NE(button, nullptr) << level;
         const tp::Rect box = button->getBoundingBox();
