@@ -104,8 +104,7 @@ void saveWin(GridObjectArray& board) {
 
 void showResultBanner(GridObjectArray& board, const char* text) {
     if (board.getChildByTag(GridObjectArray::kResultBannerTag)) return;
-    tp::Director* director = tp::Director::getInstance();
-    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(GridObjectArray::getHengfuName());
     const tp::Size size = banner->getContentSize();
     const tp::Vec2 start(320, top + 0.6f * size.height);

@@ -253,8 +253,7 @@ void GridObjectArray::finishFruitlessCheck(GridPointArray& chocolates, bool swap
 }
 
 void GridObjectArray::showNoMovesBanner() {
-    tp::Director* director = tp::Director::getInstance();
-    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
     const tp::Vec2 start(320, top + 0.6f * banner->getContentSize().height);
     banner->setPosition(start);

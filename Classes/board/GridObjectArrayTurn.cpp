@@ -99,8 +99,7 @@ void GridObjectArray::showHengfu() {
         default:
             break;
     }
-    tp::Director* director = tp::Director::getInstance();
-    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
     const tp::Size size = banner->getContentSize();
     const tp::Vec2 start(320, top + 0.6f * size.height);

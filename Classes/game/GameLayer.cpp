@@ -106,8 +106,7 @@ void GameLayer::loadLayout() {
     root_ = tp::LayoutReader::widgetFromFile(file);
     if (!root_) return;  // the reader logged why; the HUD goes on without widgets
     addWidget(root_);
-    tp::Director* director = tp::Director::getInstance();
-    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    const float top = tp::Director::getInstance()->getVisibleTop();
     root_->setPosition(0, top - kLayoutHeight);
 }
 

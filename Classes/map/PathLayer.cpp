@@ -93,10 +93,7 @@ bool PathLayer::initWithPlayData(PlayData* data) {
     return true;
 }
 
-float PathLayer::visibleTop() const {
-    const tp::Director* director = tp::Director::getInstance();
-    return director->getVisibleOrigin().y + director->getVisibleSize().height;
-}
+float PathLayer::visibleTop() const { return tp::Director::getInstance()->getVisibleTop(); }
 
 void PathLayer::addBackground() {
     tp::LayerColor* background = tp::LayerColor::create(tp::Color4B(240, 236, 225, 255));

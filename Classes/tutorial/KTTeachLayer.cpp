@@ -65,10 +65,7 @@ KTTeachLayer::Step circleStep(tp::Vec2 centre, float radius, tp::Rect touch) {
 }
 
 float visibleBottom() { return tp::Director::getInstance()->getVisibleOrigin().y; }
-float visibleTop() {
-    tp::Director* director = tp::Director::getInstance();
-    return director->getVisibleOrigin().y + director->getVisibleSize().height;
-}
+float visibleTop() { return tp::Director::getInstance()->getVisibleTop(); }
 
 struct TextBox {
     tp::Vec2 centre;

@@ -129,6 +129,8 @@ Vec2 Director::getVisibleOrigin() const {
     return Vec2((designSize_.width - visible.width) / 2, (designSize_.height - visible.height) / 2);
 }
 
+float Director::getVisibleTop() const { return getVisibleOrigin().y + getVisibleSize().height; }
+
 AffineTransform Director::designToPixelTransform() const {
     // The design area is centred on the frame; with y flipped for pixel rows.
     const float offsetX = (frameSize_.width - designSize_.width * scaleX_) / 2;

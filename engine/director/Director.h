@@ -69,6 +69,8 @@ public:
     // The part of the design area that is on screen, in design points.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // Its top edge (y up): where a bar pinned to the top of the screen hangs from.
+    float getVisibleTop() const;
     // Window pixels (origin top left, y down) to design points (y up), and back.
     Vec2 pixelToDesign(Vec2 pixel) const;
     Vec2 designToPixel(Vec2 design) const;

@@ -60,6 +60,8 @@ TEST_F(DirectorTest, NoBorderCoversEveryScreenAndCropsTheExcess) {
         EXPECT_LE(topLeft.y, 1136 + 1e-3);
         EXPECT_LE(bottomRight.x, 640 + 1e-3);
         EXPECT_GE(bottomRight.y, -1e-3);
+        // The top row of pixels shows the visible part's top edge.
+        EXPECT_NEAR(director->getVisibleTop(), topLeft.y, 1e-3);
         const Vec2 centre = director->pixelToDesign(Vec2(c.frame.width / 2, c.frame.height / 2));
         EXPECT_NEAR(centre.x, 320, 1e-3);
         EXPECT_NEAR(centre.y, 568, 1e-3);
