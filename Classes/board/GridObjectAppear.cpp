@@ -17,8 +17,6 @@
 
 namespace {
 
-float appearTime(float speed) { return (std::sqrt(speed * speed + 152000.0f) - speed) / 1000.0f; }
-
 void hideClockUntil(tp::Sprite* picture, float seconds) {
     tp::Node* clock = picture->getChildByTag(GridObjectArray::kClockTag);
     if (!clock) return;

@@ -30,8 +30,6 @@ const ScriptedFill kScriptedFills[] = {{81, 3, 0, 3, 0}, {75, 7, 1, 8, 5}, {73, 
 // The fall time of one cell from rest: sqrt(2 * 76 / 1000).
 const float kOneCellFromRest = std::sqrt(152000.0f) / 1000.0f;
 
-float appearTime(float speed) { return (std::sqrt(speed * speed + 152000.0f) - speed) / 1000.0f; }
-
 // A walk that follows pass-throughs can only visit each cell a few times in a sane level.
 constexpr int kMaxWalkSteps = 4 * kGridSize * kGridSize;
 

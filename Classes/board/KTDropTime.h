@@ -11,6 +11,10 @@ constexpr float kDropPieceWidth = 70;  // points
 // negative one beyond the top of an upward throw) is logged and gives 0.
 float getDropTimeOfHeight(float startSpeed, float height);
 
+// Seconds to fall one cell from `startSpeed`: the span of an appearing piece's
+// entry and of each cell of its path after it.
+inline float appearTime(float startSpeed) { return getDropTimeOfHeight(startSpeed, kDropCellHeight); }
+
 // Points fallen after `seconds` from `startSpeed`: v t + 500 t^2.
 inline float dropDistanceAfter(float startSpeed, float seconds) {
     return startSpeed * seconds + 0.5f * kDropGravity * seconds * seconds;

@@ -189,6 +189,8 @@ TEST_F(DropActionsTest, AnAppearLastsOneCellOfFallAndShiftsTheTextureWindow) {
         SCOPED_TRACE(c.what);
         KTDropAppear* appear = KTDropAppear::create(c.entering, c.speed);
         EXPECT_NEAR(appear->getDuration(), c.duration, 2e-5f);
+        // The board plans a new piece's path with appearTime: it must end with the action.
+        EXPECT_EQ(appearTime(c.speed), appear->getDuration());
         tp::Sprite* piece = running(tp::Sprite::createWithTexture(texture));
         piece->setPosition(300, 600);
         piece->runAction(appear);
