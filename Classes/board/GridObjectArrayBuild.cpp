@@ -11,6 +11,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/TutorialBoard.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/KTSound.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
@@ -85,7 +86,7 @@ void GridObjectArray::initWithtmx(tp::TmxMap* map) {
     initJellyCount = jellyLeft;
     ensurePossibleMove();
     slideIn();
-    if (playData && playData->getSoundTag()) tp::AudioEngine::getInstance()->playEffect("sfx/level_update1.mp3");
+    KTSound::playEffect(playData, "sfx/level_update1.mp3");
 }
 
 void GridObjectArray::addBackground() {

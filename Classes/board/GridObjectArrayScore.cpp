@@ -3,9 +3,9 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
@@ -20,7 +20,7 @@ const char* const kComboFrames[3] = {"cool.png", "awsome.png", "amazing.png"};
 }  // namespace
 
 void GridObjectArray::playSound(const std::string& file) const {
-    if (playData && playData->getSoundTag()) tp::AudioEngine::getInstance()->playEffect(file);
+    KTSound::playEffect(playData, file);
 }
 
 void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {

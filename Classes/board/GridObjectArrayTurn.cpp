@@ -12,6 +12,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/tutorial/KTTeachLayer.h"
 #include "Classes/tutorial/UnlockBombGuide.h"
@@ -170,7 +171,7 @@ void GridObjectArray::update(float dt) {
     }
     if (levelFinished || targetMode != 0 || timeLimit_ <= 0) return;
     // An effect like any other: it sounds only with the sound setting on.
-    const bool soundOn = playData && playData->getSoundTag();
+    const bool soundOn = KTSound::effectsOn(playData);
     if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0 && soundOn) {
         timeWarningSound =
             static_cast<int>(tp::AudioEngine::getInstance()->playEffect("sfx/time_warning.mp3", true));

@@ -7,6 +7,7 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/map/PathLayer.h"
 #include "Classes/shell/KeybackLayer.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Fade.h"
 #include "engine/actions/RepeatForever.h"
@@ -79,7 +80,7 @@ bool KTUILayer::onTouchBegan(tp::Touch* touch) {
 
 void KTUILayer::startTapped() {
     if (KeybackLayer::isShowing()) return;
-    if (PlayData::data()->getSoundTag()) tp::AudioEngine::getInstance()->playEffect("sfx/button_down.mp3");
+    KTSound::playEffect(PlayData::data(), "sfx/button_down.mp3");
     constexpr float kToMapFade = 0.2f;  // seconds
     tp::Director::getInstance()->replaceScene(tp::TransitionCrossFade::create(kToMapFade, PathLayer::createScene()));
 }

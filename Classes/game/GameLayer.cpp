@@ -9,10 +9,10 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/game/EndLayer.h"
 #include "Classes/shell/KeybackLayer.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Scale.h"
 #include "engine/actions/Sequence.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/ui/ImageView.h"
@@ -96,8 +96,7 @@ bool GameLayer::initWithBoard(GridObjectArray* board) {
 // --- building ------------------------------------------------------------------
 
 void GameLayer::startMusic() {
-    if (PlayData* data = playData(); data && data->getMusicTag())
-        tp::AudioEngine::getInstance()->playBackgroundMusic(kMusic, true);
+    KTSound::playMusic(playData(), kMusic);
 }
 
 void GameLayer::loadLayout() {
@@ -249,7 +248,7 @@ void GameLayer::changeScoreLeve() {
 void GameLayer::reachStar(int star) {
     starReached_[star - 1] = true;
     if (tp::ImageView* marker = stars_[star - 1]) marker->loadTexture(kStarFrameGold, tp::TextureSource::Frame);
-    if (soundOn()) tp::AudioEngine::getInstance()->playEffect(kStarSounds[star - 1]);
+    KTSound::playEffect(playData(), kStarSounds[star - 1]);
 }
 
 void GameLayer::changeGoalScore(int target) { setText(target_, withNumber(localized("target0"), target)); }
@@ -290,9 +289,4 @@ void GameLayer::openQuitOffer() {
 PlayData* GameLayer::playData() const {
     // The board's record, so a test board over its own record keeps the HUD on it too.
     return board_ && board_->playData ? board_->playData : PlayData::data();
-}
-
-bool GameLayer::soundOn() const {
-    PlayData* data = playData();
-    return data && data->getSoundTag();
 }

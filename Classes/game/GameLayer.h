@@ -124,7 +124,6 @@ private:
     void reachStar(int star);
     void setCount(tp::LabelBMFontWidget* label, int count, int needed);
     PlayData* playData() const;
-    bool soundOn() const;
 
     GridObjectArray* board_ = nullptr;  // not owned: the board outlives its HUD in the scene
     tp::Widget* root_ = nullptr;        // the layout's tree, a child

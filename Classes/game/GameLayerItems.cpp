@@ -6,12 +6,12 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameLayer.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/shell/NoticeLayer.h"
 #include "Classes/tutorial/KTTeachLayer.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/RepeatForever.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/ImageView.h"
@@ -50,7 +50,7 @@ bool GameLayer::useHammerAt(tp::Vec2 location) {
     while (!board_->specialObjects->empty()) board_->crushSpecialObject();
     scheduleOnce([this](float) { objectFill(); }, kHammerFillDelay, "hammerFill");
     useHero(kHammerSlot);
-    if (soundOn()) tp::AudioEngine::getInstance()->playEffect("sfx/chocolate_removed.mp3");
+    KTSound::playEffect(playData(), "sfx/chocolate_removed.mp3");
     return true;
 }
 
@@ -81,7 +81,7 @@ bool GameLayer::touchExtraSteps(tp::Vec2 location) {
         board_->addStep(kExtraSteps);
     }
     useHero(kExtraStepSlot);
-    if (soundOn()) tp::AudioEngine::getInstance()->playEffect("sfx/colour_bomb_created.mp3");
+    KTSound::playEffect(playData(), "sfx/colour_bomb_created.mp3");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/ResultExits.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/Button.h"
@@ -54,7 +55,7 @@ void LoseLayer::onEnter() {
     data_ = playDataOf(board);
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();
     audio->pauseBackgroundMusic();
-    if (data_->getSoundTag()) audio->playEffect(kSound);
+    KTSound::playEffect(data_, kSound);
     root_ = loadLayout(kLayout);
     if (root_) fillTexts(board);
     ResultExits::maybeShowInterstitial(kAdPercent);

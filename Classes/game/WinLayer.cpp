@@ -8,6 +8,7 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/game/LoseLayer.h"
 #include "Classes/game/ResultExits.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -41,7 +42,7 @@ void WinLayer::onEnter() {
     data_ = LoseLayer::playDataOf(board);
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();
     audio->pauseBackgroundMusic();
-    if (data_->getSoundTag()) audio->playEffect(kSound);
+    KTSound::playEffect(data_, kSound);
     addBackground();
     root_ = loadLayout(kLayout);
     if (root_) {
@@ -99,8 +100,7 @@ void WinLayer::showStars(int count) {
 }
 
 void WinLayer::playStarSfx() {
-    if (data_ && data_->getSoundTag())
-        tp::AudioEngine::getInstance()->playEffect("sfx/" + std::to_string(starSound_) + "_star.mp3");
+    KTSound::playEffect(data_, "sfx/" + std::to_string(starSound_) + "_star.mp3");
     ++starSound_;
 }
 

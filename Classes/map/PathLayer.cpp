@@ -14,6 +14,7 @@
 #include "Classes/map/LevelMenuItem.h"
 #include "Classes/map/SettingsLayer.h"
 #include "Classes/shell/KeybackLayer.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/shell/NoticeLayer.h"
 #include "Classes/web/KTHelper.h"
@@ -44,10 +45,6 @@ constexpr float kScreenMiddle = 568;  // half the 1136-point design height
 constexpr float kScreenHeight = 1136;
 constexpr const char* kSoundOn = "textures/music.png";
 constexpr const char* kSoundOff = "textures/musicoff.png";
-
-void playEffect(const PlayData* data, const char* name) {
-    if (data->getSoundTag()) tp::AudioEngine::getInstance()->playEffect(name);
-}
 
 }  // namespace
 
@@ -80,7 +77,7 @@ PathLayer::~PathLayer() {
 bool PathLayer::initWithPlayData(PlayData* data) {
     if (!Layer::init() || !data) return false;
     data_ = data;
-    if (data_->getMusicTag()) tp::AudioEngine::getInstance()->playBackgroundMusic(kMusic, true);
+    KTSound::playMusic(data_, kMusic);
     addBackground();
     addScrollView();
     addSoundSwitch();
@@ -269,7 +266,7 @@ void PathLayer::onBtnDown(tp::Node* sender) {
     // A tap during the walk would take the dialog the walk is about to open.
     if (sender && walking_) return;
     if (LevelDetailLayer::getIns()) return;
-    playEffect(data_, "sfx/button_down.mp3");
+    KTSound::playEffect(data_, "sfx/button_down.mp3");
     selectLevel(sender ? sender->getTag() : selectedLevel_);
     if (!selectedMap_) {
         showMissingLevelNotice();
@@ -292,7 +289,7 @@ int PathLayer::getTargetScore() {
     return selectedMap_ ? selectedMap_->getIntProperty("scoreTarget1") : 0;
 }
 
-void PathLayer::levelUnlockSfx() { playEffect(data_, "sfx/level_unlocked1.mp3"); }
+void PathLayer::levelUnlockSfx() { KTSound::playEffect(data_, "sfx/level_unlocked1.mp3"); }
 
 void PathLayer::playerImageMovetoNext() {
     const int current = data_->level, target = data_->moveToLevel;
@@ -322,7 +319,7 @@ void PathLayer::playerImageMovetoNext() {
                                               walking_ = false;
                                               showReadyStartLayer();
                                           })));
-    playEffect(data_, "sfx/footsteps1.mp3");
+    KTSound::playEffect(data_, "sfx/footsteps1.mp3");
     data_->moveToLevel = 0;
 }
 
@@ -346,7 +343,7 @@ void PathLayer::onTouchMoved(tp::Touch* touch) {
 
 void PathLayer::onTouchEnded(tp::Touch* touch) {
     if (onSettingsButton(touch->getLocation()) && !onSoundSwitch(touch->getLocation())) {
-        playEffect(data_, "sfx/button_release.mp3");
+        KTSound::playEffect(data_, "sfx/button_release.mp3");
         openSettings();
         return;
     }
@@ -355,7 +352,7 @@ void PathLayer::onTouchEnded(tp::Touch* touch) {
     showSoundState();
 }
 
-bool PathLayer::soundShownOn() const { return data_->getSoundTag() || data_->getMusicTag(); }
+bool PathLayer::soundShownOn() const { return KTSound::effectsOn(data_) || KTSound::musicOn(data_); }
 
 void PathLayer::showSoundPicture() {
     if (!soundSwitch_) return;
@@ -371,7 +368,7 @@ void PathLayer::showSoundState() {
         return;
     }
     audio->playEffect("sfx/button_release.mp3");
-    if (data_->getMusicTag()) audio->playBackgroundMusic(kMusic, true);
+    KTSound::playMusic(data_, kMusic);
 }
 
 SettingsLayer* PathLayer::openSettings() {

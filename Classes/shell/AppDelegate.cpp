@@ -3,6 +3,7 @@
 
 #include "Classes/data/PlayData.h"
 #include "Classes/frontend/KTUILayer.h"
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/NotificationCenter.h"
@@ -72,5 +73,5 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     tp::Director::getInstance()->startAnimation();
-    if (PlayData::data()->getMusicTag()) tp::AudioEngine::getInstance()->resumeBackgroundMusic();
+    KTSound::resumeMusic(PlayData::data());
 }
