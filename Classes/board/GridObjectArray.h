@@ -42,6 +42,7 @@ class SpriteBatchNode;
 class TmxMap;
 struct TmxObject;
 }  // namespace tp
+class FinaleTapLayer;
 class GameLayer;
 class KTAStar;
 class KTWayPoints;
@@ -427,6 +428,18 @@ public:
     // The result of a finished level has been saved and its dialog is on its way.
     bool resultShown = false;
 
+    // --- the finale's pace (GridObjectArrayFinish.cpp) ----------------------------------
+    // From now on this board's finale (from the level's end to its result dialog) runs
+    // kFinaleHurry times faster, at once when it is running. Every timer and action takes
+    // the same steps, only more of them a frame, so the draws, the final board and the
+    // score stay as they were. A tap during the finale asks for it; a reduced-motion
+    // setting can ask for it when the board is built.
+    void hurryFinale();
+    bool isFinaleHurried() const { return finaleHurried_; }
+    // The level is over and its result dialog has not opened yet.
+    bool isFinaleRunning() const { return finaleRunning_; }
+    static constexpr int kFinaleHurry = 4;
+
 protected:
     GridObjectArray() = default;
     bool initWithPlayData(PlayData* data);
@@ -445,6 +458,10 @@ private:
     void layOutCells();
     void ensurePossibleMove();
     void slideIn();
+    // The finale's bracket: a tap listener and the pace while it runs.
+    void beginFinale();
+    void endFinale();
+    void applyFinalePace() const;
     // Draws a colour in play (plus `kindOffset`) for (row, column) until it makes
     // no line and `forbidden` allows it; bounded, with a fallback for too few colours.
     int drawLinelessColor(int row, int column, int kindOffset,
@@ -510,6 +527,9 @@ private:
     long seedOverride_ = 0;
     bool itemChosen_[3] = {};
     bool hudJoined_ = false;
+    bool finaleHurried_ = false;
+    bool finaleRunning_ = false;
+    FinaleTapLayer* finaleTap_ = nullptr;  // a child while the finale runs
 
     friend class GridObject;
 };
