@@ -205,6 +205,11 @@ public:
     void turnEnd(GridPointArray* chocolates);
     void useOneMove();
     void useOneSecond();
+    // The one-second tick of a time level.
+    void startClock();
+    // A time level's clock waits while a lesson step or an unlock guide is on screen.
+    void holdClockForTutorial();
+    bool isClockHeld() const { return clockHeld_; }
     void addStep(signed char moves);
     // Seconds granted (time pieces, items); ignored once the level is over.
     void addTime(float seconds);
@@ -527,6 +532,7 @@ private:
     long seedOverride_ = 0;
     bool itemChosen_[3] = {};
     bool hudJoined_ = false;
+    bool clockHeld_ = false;
     bool finaleHurried_ = false;
     bool finaleRunning_ = false;
     FinaleTapLayer* finaleTap_ = nullptr;  // a child while the finale runs

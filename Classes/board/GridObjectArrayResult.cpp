@@ -86,7 +86,8 @@ void GridObjectArray::continueFromFail() {
         addStep(kContinueMoves);
     } else if (isTimeLevel()) {
         addTime(kContinueSeconds);
-        schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+        clockHeld_ = false;
+        startClock();
     }
     if (pepperTurns > 0) {
         for (int row = minRow; row <= maxRow; ++row) {
