@@ -518,6 +518,7 @@ private:
     void hudShowCounter(int value, bool isTime);
     void hudSetTouch(bool enabled);
     void hudShowGoal();
+    void hudShowJelly();
 
     LevelRandom random_;
     short leftMove_ = 0;

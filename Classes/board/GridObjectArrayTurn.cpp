@@ -44,22 +44,6 @@ void startUnlockGuide(int level) {
     }
 }
 
-// Fills each "%d" of a text in turn; the text comes from a string file, so it
-// is never used as a printf format.
-std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
-    std::string out;
-    auto next = numbers.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
-            out += std::to_string(*next++);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 constexpr float kHintAfter = 3.0f;   // seconds of stillness before the hint shows
 constexpr int kTimeWarningFrom = 10;  // seconds left when the warning starts
 constexpr int kLeadStepEveryTurnUpTo = 5;  // last level whose lesson goes on at each turn end
