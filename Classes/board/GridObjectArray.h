@@ -168,6 +168,9 @@ public:
     }
 
     // --- score, combos and sounds ------------------------------------------------------
+    // Adds the points at once; the label shows at `point`, or, while an effect gathers
+    // its points (a stripe's line, a colour clear, a combination), joins the effect's
+    // one label, shown with the total where it fired when the effect ends.
     void addScore(int code, int points, tp::Vec2 point);
     void addCombo();
     void playOneLineSfx(bool row, GridObject* cell);
@@ -505,6 +508,22 @@ private:
     void crushMatch(Match& match);
     void finishFruitlessCheck(GridPointArray& chocolates, bool swapPending);
     void showNoMovesBanner();
+    // One label for an effect's points (GridObjectArrayScore.cpp): while a frame is open
+    // the points scored sum into one label at its place, shown when it closes. A special
+    // piece crushed by an effect opens one for itself and what it fires; a line, a blast
+    // or a colour clear joins the frame open, or opens its own; a swap combination opens
+    // one for all its lines.
+    struct ScoreFrame {
+        tp::Vec2 at;
+        int points = 0;
+        int colorIndex = -1;  // of the first points gathered
+    };
+    void beginScoreFrame(tp::Vec2 at);
+    // Joins the frame open, or opens one at `at`; true when it opened one to close.
+    bool beginEffectScore(tp::Vec2 at);
+    void endScoreFrame();
+    void showScoreLabel(int colorIndex, int points, tp::Vec2 point);
+    std::vector<ScoreFrame> scoreFrames_;
     // Refill helpers.
     void slideIntoEmptyCells();
     void queueNewPieces();
