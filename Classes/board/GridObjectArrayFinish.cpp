@@ -167,6 +167,8 @@ void GridObjectArray::hurryFinale() {
 
 void GridObjectArray::beginFinale() {
     finaleRunning_ = true;
+    // Reduced motion hurries every finale without waiting for a tap.
+    if (reducedMotion()) finaleHurried_ = true;
     // The board takes no touch once the level is over; this layer hears the taps instead.
     if (!finaleTap_ && (finaleTap_ = FinaleTapLayer::create([this] { hurryFinale(); }))) addChild(finaleTap_);
     applyFinalePace();

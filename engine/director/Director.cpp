@@ -209,6 +209,7 @@ void Director::setNextScene() {
     // A finishing transition has already entered its incoming scene.
     const bool finishingTransition = runningTransition && runningTransition->getInScene() == next;
 
+    if (finishingTransition) runningTransition->handOver();
     if (runningScene_) {
         if (!nextIsTransition || finishingTransition) {
             runningScene_->onExitTransitionDidStart();

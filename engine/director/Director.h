@@ -88,6 +88,8 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
+    // A replace, push or pop waits for the next frame.
+    bool isSceneChangePending() const { return nextScene_ != nullptr; }
     // Off while a transition runs: hosts then hold touches back.
     void setTouchesEnabled(bool on) { touchesEnabled_ = on; }
     bool areTouchesEnabled() const { return touchesEnabled_; }

@@ -53,6 +53,16 @@ TmxMap* TmxMap::create(const std::string& file) {
     return createWithXml(std::string(bytes.begin(), bytes.end()), file);
 }
 
+TmxMap* TmxMap::createFromChosenFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::readChosenFile(path, bytes, error)) {
+        logError("TmxMap: cannot read %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return createWithXml(std::string(bytes.begin(), bytes.end()), path);
+}
+
 TmxMap* TmxMap::createWithXml(const std::string& xml, const std::string& name) {
     auto* map = new TmxMap;
     return createWith(map, map->initWithXml(xml, name));

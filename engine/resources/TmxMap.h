@@ -22,6 +22,9 @@ public:
     // Reads the file through FileUtils. Null, with one logged error naming the
     // file, when it is missing, not XML or not a <map>.
     static TmxMap* create(const std::string& file);
+    // The same from a file the user or a test chose (FileUtils::readChosenFile):
+    // any path, not an asset name.
+    static TmxMap* createFromChosenFile(const std::string& path);
     // The same from text in memory; `name` labels the error.
     static TmxMap* createWithXml(const std::string& xml, const std::string& name);
 

@@ -404,7 +404,14 @@ Widget* LayoutReader::widgetFromString(const std::string& text, const std::strin
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+    } catch (const Json::Exception& e) {
+        // Nesting deeper than jsoncpp's limit throws rather than failing.
+        errors = e.what();
+    }
+    if (!parsed) {
         // jsoncpp writes "* Line 3, Column 7\n  Missing ...": one line reads better in a log.
         for (char& c : errors)
             if (c == '\n') c = ' ';

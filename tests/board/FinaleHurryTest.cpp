@@ -51,8 +51,9 @@ protected:
     // A won jelly level with five moves left and two stripes still on the board, or a
     // lost score level with a wrapped piece and a stripe left; `hurryAtStart` asks
     // for the hurry before the level ends, as a reduced-motion setting would.
-    Finale run(bool won, int tapAtFrame, bool hurryAtStart = false) {
+    Finale run(bool won, int tapAtFrame, bool hurryAtStart = false, bool reducedMotion = false) {
         tp::Director::getInstance()->reset();
+        data->setReducedMotion(reducedMotion);
         GridObjectArray* board = play(rules(won ? 1 : 0));
         if (hurryAtStart) board->hurryFinale();
         paint(board, {"", "  R", "", "", "    C", "", won ? "" : "      W"});
@@ -98,10 +99,14 @@ TEST_F(FinaleHurryTest, ATapRunsTheRestFasterToTheSameBoardScoreAndDraws) {
         const int rest = plain.frames - kTapAt;
         EXPECT_NEAR(tapped.frames, kTapAt + (rest + 3) / 4, 1) << "plain " << plain.frames;
 
-        const Finale early = run(won, kNoTap, true);
-        EXPECT_EQ(early.score, plain.score);
-        EXPECT_EQ(early.codes, plain.codes);
-        EXPECT_NEAR(early.frames, (plain.frames + 3) / 4, 1);
+        // Asked for before the end, or by the reduced-motion setting: hurried from its start.
+        for (const bool reduced : {false, true}) {
+            const Finale early = run(won, kNoTap, !reduced, reduced);
+            EXPECT_EQ(early.score, plain.score) << reduced;
+            EXPECT_EQ(early.codes, plain.codes) << reduced;
+            EXPECT_NEAR(early.frames, (plain.frames + 3) / 4, 1) << reduced;
+        }
+        data->setReducedMotion(false);
     }
 }
 

@@ -136,8 +136,13 @@ TEST_F(TmxMapTest, MissingFileIsLoggedByName) {
     EXPECT_NE(errors[0].find("level/does-not-exist.tmx"), std::string::npos) << errors[0];
 }
 
-TEST_F(TmxMapTest, ReadsAFileFromDisk) {
-    tp::TmxMap* map = tp::TmxMap::create(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx");
+TEST_F(TmxMapTest, AChosenFileIsReadFromAnywhereButNotAsAnAssetName) {
+    const std::string path = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx";
+    EXPECT_EQ(tp::TmxMap::create(path), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not an asset name"), std::string::npos) << errors[0];
+    EXPECT_EQ(tp::TmxMap::createFromChosenFile(path + ".missing"), nullptr);
+    tp::TmxMap* map = tp::TmxMap::createFromChosenFile(path);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getIntProperty("randomSeed"), 7);
     const tp::TmxObjectGroup* points = map->getObjectGroup("pointSetLayer");

@@ -105,6 +105,11 @@ TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
         EXPECT_EQ(LayoutReader::widgetFromString(text, "inline"), nullptr) << text;
         EXPECT_TRUE(errorsMention("inline")) << text;
     }
+    // Deeper than the JSON reader goes: one line, no exception.
+    errors.clear();
+    EXPECT_EQ(LayoutReader::widgetFromString(std::string(1100, '[') + std::string(1100, ']'), "deep"), nullptr);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errorsMention("deep")) << allErrors();
 }
 
 // A field of the wrong type is logged and keeps its default; the widget still loads.
