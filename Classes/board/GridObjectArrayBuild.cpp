@@ -111,7 +111,9 @@ void GridObjectArray::readSeedAndTutorial(const tp::TmxMap& map) {
         if (leadSeq <= 0) tutorialGroup_ = 0;
     }
     if (leadSeq > 0 && TutorialBoard::seedForLevel(level) != 0) seed_ = TutorialBoard::seedForLevel(level);
-    setTouchEnabled(leadSeq < 1);
+    // Touch is on at load for every level, lessons too, so a tap skips any opening
+    // banner; no swap is taken before play starts (playStarted) whatever the level.
+    setTouchEnabled(true);
     if (seedOverride_ > 0) seed_ = seedOverride_;
     if (seed_ < 1) seed_ = LevelRandom::clockSeed();
     random_.seed(seed_);
