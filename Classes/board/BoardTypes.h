@@ -54,6 +54,15 @@ enum CRUSHTYPE : int {
     CRUSH_LINE5 = 7,
 };
 
+// The goal of a level ("targetMode" in its file). The board keeps it as a
+// plain int, as read; these name its values.
+enum TARGET_MODE : int {
+    TARGET_SCORE = 0,        // reach score target 1 within the moves or the seconds
+    TARGET_JELLY = 1,        // clear every jelly
+    TARGET_INGREDIENTS = 2,  // bring the ingredients down to the exits
+    TARGET_GOURDS = 3,       // collect the gourds
+};
+
 enum WRAPER_BOMB_TYPE : int {
     BOMB_NONE = 0,
     BOMB_WRAPPER = 1,  // 3 x 3

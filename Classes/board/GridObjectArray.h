@@ -216,7 +216,7 @@ public:
     void addStep(signed char moves);
     // Seconds granted (time pieces, items); ignored once the level is over.
     void addTime(float seconds);
-    bool isTimeLevel() const { return targetMode == 0 && timeLimit_ > 0; }
+    bool isTimeLevel() const { return targetMode == TARGET_SCORE && timeLimit_ > 0; }
     bool isMoveLevel() const { return moveLimit_ > 0; }
     void levelFinishCheck();
     // The level is over: input locked, the frame work, every pending timer and the warning stopped.
@@ -322,7 +322,7 @@ public:
     uint16_t gridStartX = 0;  // left edge of the playing area
     uint16_t gridStartY = 0;  // top edge of the playing area
     int minRow = 0, minCol = 0, maxRow = 0, maxCol = 0;
-    int targetMode = 0;  // 0 score, 1 jelly, 2 ingredients, 3 gourds
+    int targetMode = TARGET_SCORE;  // a TARGET_MODE: score, jelly, ingredients, gourds
     int jellyLeft = 0;
     int initJellyCount = 0;
     int licoriceMax = 0, licoriceSpawn = 0;

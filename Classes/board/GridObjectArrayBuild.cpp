@@ -73,12 +73,12 @@ void GridObjectArray::initWithtmx(tp::TmxMap* map) {
         for (int column = 0; column < kGridSize; ++column) {
             const GridObject* cell = grid[row][column];
             if (!(cell->gridType & GRID_GRID) || cell->hasInitBlockObject()) continue;
-            if (targetMode == 2 && cell->canCreateDropDownObject()) spawnCells.add(row, column);
+            if (targetMode == TARGET_INGREDIENTS && cell->canCreateDropDownObject()) spawnCells.add(row, column);
             freeCells.add(row, column);
         }
     }
-    if (targetMode == 2) placeStartingIngredients(spawnCells);
-    if (targetMode == 3) placeStartingGourds(freeCells);
+    if (targetMode == TARGET_INGREDIENTS) placeStartingIngredients(spawnCells);
+    if (targetMode == TARGET_GOURDS) placeStartingGourds(freeCells);
     placeChosenItems(freeCells);
     gridStartX = static_cast<uint16_t>(320 - 35 * (maxCol - minCol + 1));
     gridStartY = static_cast<uint16_t>(568 + 38 * (maxRow - minRow + 1));
@@ -135,7 +135,7 @@ void GridObjectArray::readRules(const tp::TmxMap& map) {
     targetMode = map.getIntProperty("targetMode");
     for (int i = 0; i < 3; ++i) scoreTarget[i] = map.getIntProperty("scoreTarget" + std::to_string(i + 1));
     targetScore = scoreTarget[0];
-    if (targetMode == 2) {
+    if (targetMode == TARGET_INGREDIENTS) {
         const int counts = map.getIntProperty("ingredients");
         int divisor = 1;
         presentIngredientKinds_ = 0;
@@ -148,7 +148,7 @@ void GridObjectArray::readRules(const tp::TmxMap& map) {
         }
         numIngredientsOnScreen = map.getIntProperty("numIngredientsOnScreen");
         ingredientSpawnDensity = map.getIntProperty("ingredientSpawnDensity");
-    } else if (targetMode == 3) {
+    } else if (targetMode == TARGET_GOURDS) {
         setNeedGourd(map.getIntProperty("calabash"));
         setInitGourd(map.getIntProperty("NumCalabash"));
         gourdOnBoard = getInitGourd();

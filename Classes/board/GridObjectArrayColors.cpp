@@ -48,7 +48,7 @@ bool GridObjectArray::hasSameLineColor(int row, int column) const {
     if (row > 1 && same(row - 1, column) && same(row - 2, column)) return true;
     if (column > 1 && same(row, column - 1) && same(row, column - 2)) return true;
     // Gourd levels place pieces in any order, so lines through later cells count too.
-    if (targetMode != 3) return false;
+    if (targetMode != TARGET_GOURDS) return false;
     if (row <= 7) {
         if (same(row - 1, column) && same(row + 1, column)) return true;
         if (row != 7 && same(row + 1, column) && same(row + 2, column)) return true;

@@ -44,7 +44,8 @@ void GridObjectArray::objectCreate(int code, int row, int column) {
 }
 
 bool GridObjectArray::spawnsGourd() {
-    if (targetMode != 3 || levelFinished || (playData && playData->level == kLevelWithoutGourdSpawn)) return false;
+    if (targetMode != TARGET_GOURDS || levelFinished || (playData && playData->level == kLevelWithoutGourdSpawn))
+        return false;
     if (maxGourd != 0 && gourdOnBoard >= maxGourd) return false;
     return random_.next() % 100 <= 9 || getNeedGourd() - gourdCount - gourdOnBoard >= getLeftMove();
 }
@@ -55,7 +56,7 @@ bool GridObjectArray::spawnsLicorice() const {
 }
 
 bool GridObjectArray::spawnsTimePiece() {
-    if (targetMode != 0 || timeLimit_ <= 0) return false;
+    if (targetMode != TARGET_SCORE || timeLimit_ <= 0) return false;
     if (!timeBonus4Done && combo == 4 && random_.next() % 100 <= 19) {
         timeBonus4Done = true;
         return true;

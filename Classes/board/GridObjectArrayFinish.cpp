@@ -56,7 +56,7 @@ bool fireOneSpecialLeft(GridObjectArray& board) {
 // Step 2: true when conversions were scheduled and levelFinishAct comes back after them.
 bool convertLeftoverMoves(GridObjectArray& board) {
     const int movesLeft = board.getLeftMove();
-    if (movesLeft <= 0 || board.targetMode == 0 || !board.isGoalMet()) return false;
+    if (movesLeft <= 0 || board.targetMode == TARGET_SCORE || !board.isGoalMet()) return false;
     int ordinary = 0;
     for (const auto& row : board.grid) {
         for (const GridObject* cell : row) ordinary += isOrdinaryPiece(cell) ? 1 : 0;

@@ -95,10 +95,10 @@ bool GridObjectArray::isAllIngredientsReached() const {
 
 bool GridObjectArray::isGoalMet() const {
     switch (targetMode) {
-        case 0: return true;
-        case 1: return jellyLeft <= 0;
-        case 2: return isAllIngredientsReached();
-        case 3: return gourdCount >= getNeedGourd();
+        case TARGET_SCORE: return true;
+        case TARGET_JELLY: return jellyLeft <= 0;
+        case TARGET_INGREDIENTS: return isAllIngredientsReached();
+        case TARGET_GOURDS: return gourdCount >= getNeedGourd();
         default: return false;
     }
 }

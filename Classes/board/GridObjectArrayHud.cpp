@@ -50,14 +50,14 @@ void GridObjectArray::hudSetTouch(bool enabled) {
 void GridObjectArray::hudShowGoal() {
     GameLayer* hud = liveHud(gameLayer);
     if (!hud) return;
-    if (targetMode == 2) {
+    if (targetMode == TARGET_INGREDIENTS) {
         if (ingredientKinds[0].needed > 0) hud->changePeach(0);
         if (ingredientKinds[1].needed > 0) hud->changeXiandan(0);
-    } else if (targetMode == 3) {
+    } else if (targetMode == TARGET_GOURDS) {
         hud->changeHulu(0);
     } else {
         hud->changeGoalScore(scoreTarget[0]);
-        if (targetMode == 1) hud->changeJelly(jellyLeft);
+        if (targetMode == TARGET_JELLY) hud->changeJelly(jellyLeft);
     }
 }
 

@@ -195,7 +195,7 @@ bool GridObjectArray::checkCrush() {
     }
 
     while (!specialObjects->empty()) crushSpecialObject();
-    if (targetMode == 2 && (result || swapFrom == kNoCell)) {
+    if (targetMode == TARGET_INGREDIENTS && (result || swapFrom == kNoCell)) {
         for (std::size_t k = ingredients.size(); k-- > 0;) {
             const GridPoint* point = ingredients.at(k);
             if (grid[point->row][point->column]->gridType & GRID_END_POINT) {

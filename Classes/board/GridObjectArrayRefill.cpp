@@ -131,7 +131,7 @@ void GridObjectArray::queueNewPieces() {
 }
 
 int GridObjectArray::chooseIngredientCell() {
-    if (targetMode != 2) return kNoCell;
+    if (targetMode != TARGET_INGREDIENTS) return kNoCell;
     const int limit = getMoveLimit() + tangShengStep();
     const int left = getLeftMove();
     const int density = ingredientSpawnDensity;

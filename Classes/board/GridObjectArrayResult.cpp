@@ -116,7 +116,7 @@ void GridObjectArray::continueFromFail() {
     setTouchEnabled(true);
     scheduleUpdate();
     // The goal may already be met (the last crush of the failed turn).
-    if (targetMode != 0) scheduleOnce([this](float) { levelFinishCheck(); }, kRecheckDelay, "continueCheck");
+    if (targetMode != TARGET_SCORE) scheduleOnce([this](float) { levelFinishCheck(); }, kRecheckDelay, "continueCheck");
 }
 
 void GridObjectArray::giveUp() {

@@ -72,7 +72,7 @@ void GridObjectArray::showHengfu() {
     std::string text;
     const char* icon = "wuping1.png";
     switch (targetMode) {
-        case 0:
+        case TARGET_SCORE:
             if (isTimeLevel()) {
                 text = chinese ? fillNumbers(localized("getScoreinTime"), {getLeftTime(), targetScore})
                                : fillNumbers(localized("getScoreinTime"), {targetScore, getLeftTime()});
@@ -81,15 +81,15 @@ void GridObjectArray::showHengfu() {
                                : fillNumbers(localized("getScoreinStep"), {targetScore, getLeftMove()});
             }
             break;
-        case 1:
+        case TARGET_JELLY:
             text = localized("clearAllJelly");
             icon = "wuping.png";
             break;
-        case 2:
+        case TARGET_INGREDIENTS:
             text = localized("saveFruit");
             icon = "wuping2.png";
             break;
-        case 3:
+        case TARGET_GOURDS:
             text = fillNumbers(localized("collectFruit"), {getNeedGourd()});
             icon = "wuping3.png";
             break;
@@ -182,7 +182,7 @@ void GridObjectArray::update(float dt) {
         }
         if (timeLimit_ > 0) levelFinishCheck();
     }
-    if (levelFinished || targetMode != 0 || timeLimit_ <= 0) return;
+    if (levelFinished || targetMode != TARGET_SCORE || timeLimit_ <= 0) return;
     // An effect like any other: it sounds only with the sound setting on.
     const bool soundOn = KTSound::effectsOn(playData);
     if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0 && soundOn) {
@@ -272,16 +272,16 @@ void GridObjectArray::addTime(float seconds) {
 void GridObjectArray::levelFinishCheck() {
     bool over = false;
     switch (targetMode) {
-        case 0:
+        case TARGET_SCORE:
             if (timeLimit_ >= 1) {
                 over = getLeftTime() <= 0;
             } else if (moveLimit_ >= 1) {
                 over = getLeftMove() < 1;
             }
             break;
-        case 1: over = getLeftMove() < 1 || jellyLeft < 1; break;
-        case 2: over = getLeftMove() < 1 || isAllIngredientsReached(); break;
-        case 3: over = getLeftMove() < 1 || gourdCount >= getNeedGourd(); break;
+        case TARGET_JELLY: over = getLeftMove() < 1 || jellyLeft < 1; break;
+        case TARGET_INGREDIENTS: over = getLeftMove() < 1 || isAllIngredientsReached(); break;
+        case TARGET_GOURDS: over = getLeftMove() < 1 || gourdCount >= getNeedGourd(); break;
         default: break;
     }
     if (pepperTurns > 0) {

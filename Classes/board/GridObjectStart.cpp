@@ -38,7 +38,7 @@ void GridObject::initCell(uint32_t type, GridObjectArray* owner, int row, int co
     if (!owner) return;
     const tp::Vec2 tile = gridImage ? gridImage->getPosition() : owner->getCellPosition(row, column);
 
-    if (owner->targetMode == 1) {
+    if (owner->targetMode == TARGET_JELLY) {
         if (type & GRID_JELLY2) {
             doubleJellyImage = BoardSprites::fromFrame("jelly2.png");
         } else if (type & GRID_JELLY1) {
@@ -50,7 +50,7 @@ void GridObject::initCell(uint32_t type, GridObjectArray* owner, int row, int co
             if (owner->uiBatch) owner->uiBatch->addChild(jelly);
         }
     }
-    if (owner->targetMode == 2 && (type & GRID_END_POINT)) {
+    if (owner->targetMode == TARGET_INGREDIENTS && (type & GRID_END_POINT)) {
         tp::Sprite* arrow = BoardSprites::fromFrame("jiantou.png");
         arrow->setPosition(tile.x, tile.y - 40);
         owner->gridLayer->addChild(arrow, 8);

@@ -131,17 +131,17 @@ std::string EndLayer::continueText() const {
 void EndLayer::fillGoals(const GridObjectArray& board) {
     showCount(root_, 1, board.score, board.scoreTarget[0]);
     switch (board.targetMode) {
-        case 0:
+        case TARGET_SCORE:
             hidePanel(root_, 2);
             hidePanel(root_, 3);
             hidePanel(root_, 4);
             break;
-        case 1:
+        case TARGET_JELLY:
             hidePanel(root_, 3);
             hidePanel(root_, 4);
             showCount(root_, 2, board.initJellyCount - board.jellyLeft, board.initJellyCount);
             break;
-        case 2: {
+        case TARGET_INGREDIENTS: {
             const GridObjectArray::IngredientKind& peach = board.ingredientKinds[0];
             const GridObjectArray::IngredientKind& xiandan = board.ingredientKinds[1];
             hidePanel(root_, 2);
@@ -150,7 +150,7 @@ void EndLayer::fillGoals(const GridObjectArray& board) {
             showCount(root_, 4, xiandan.arrived, xiandan.needed);
             break;
         }
-        case 3:
+        case TARGET_GOURDS:
             hidePanel(root_, 2);
             hidePanel(root_, 4);
             showCount(root_, 3, board.gourdCount, board.getNeedGourd());

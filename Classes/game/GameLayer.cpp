@@ -92,7 +92,7 @@ void GameLayer::startMusic() {
 
 void GameLayer::loadLayout() {
     const int mode = board_->targetMode;
-    const char* file = (mode == 2 || mode == 3) ? kLayoutCollect : kLayoutScore;
+    const char* file = (mode == TARGET_INGREDIENTS || mode == TARGET_GOURDS) ? kLayoutCollect : kLayoutScore;
     root_ = tp::LayoutReader::widgetFromFile(file);
     if (!root_) return;  // the reader logged why; the HUD goes on without widgets
     addWidget(root_);
@@ -133,18 +133,18 @@ void GameLayer::setUpBackButton() {
 void GameLayer::setUpCounters() {
     const int mode = board_->targetMode;
     const bool needsXiandan = board_->ingredientKinds[1].needed > 0;
-    if (mode == 3 || (mode == 2 && !needsXiandan)) {
+    if (mode == TARGET_GOURDS || (mode == TARGET_INGREDIENTS && !needsXiandan)) {
         // One counter left: it takes the middle of the pair's place.
         if (xiandan_) xiandan_->setVisible(false);
         if (xiandanCount_) xiandanCount_->setVisible(false);
         moveBy(peach_, kLoneCounterShiftX, 0);
         moveBy(peachCount_, kLoneCounterShiftX, 0);
     }
-    if (mode == 3 && peach_) {
+    if (mode == TARGET_GOURDS && peach_) {
         peach_->loadTexture(kGourdFrame, tp::TextureSource::Frame);
         moveBy(peach_, 0, kGourdIconShiftY);
     }
-    if (mode == 1 && jelly_ && jellyCount_) {
+    if (mode == TARGET_JELLY && jelly_ && jellyCount_) {
         jelly_->setVisible(true);
         jellyCount_->setVisible(true);
         moveBy(target_, 0, kJellyTargetShiftY);
@@ -154,11 +154,11 @@ void GameLayer::setUpCounters() {
 
 void GameLayer::setUpCaptions() {
     const int mode = board_->targetMode;
-    if (mode == 2 || mode == 3) {
+    if (mode == TARGET_INGREDIENTS || mode == TARGET_GOURDS) {
         setText(leftStep_, localized("step"));
         setText(leftWord_, localized("left"));
         changeTimeOrStemp(board_->getLeftMove(), false);
-    } else if (mode == 0 && board_->getTimeLimit() > 0) {
+    } else if (mode == TARGET_SCORE && board_->getTimeLimit() > 0) {
         setText(leftStep_, localized("leftTime"));
         changeTimeOrStemp(board_->getLeftTime(), true);
     } else {

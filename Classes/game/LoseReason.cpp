@@ -18,17 +18,17 @@ void addCount(std::vector<std::string>& lines, int count, const char* one, const
 std::string LoseReason::describe(const GridObjectArray& board) {
     std::vector<std::string> lines;
     switch (board.targetMode) {
-        case 1:
+        case TARGET_JELLY:
             addCount(lines, board.jellyLeft, "missJelly", "missJellies");
             break;
-        case 2: {
+        case TARGET_INGREDIENTS: {
             const GridObjectArray::IngredientKind& peach = board.ingredientKinds[0];
             const GridObjectArray::IngredientKind& xiandan = board.ingredientKinds[1];
             addCount(lines, peach.needed - peach.arrived, "missPeach", "missPeaches");
             addCount(lines, xiandan.needed - xiandan.arrived, "missXiandan", "missXiandans");
             break;
         }
-        case 3:
+        case TARGET_GOURDS:
             addCount(lines, board.getNeedGourd() - board.gourdCount, "missGourd", "missGourds");
             break;
         default: break;

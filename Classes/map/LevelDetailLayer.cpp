@@ -134,10 +134,10 @@ std::string LevelDetailLayer::getTargetString() {
     const tp::TmxMap* level = map ? map->getSelectedMap() : nullptr;
     if (!level) return "";
     switch (level->getIntProperty("targetMode")) {
-        case 0: return localizedWith("target1", {map->getTargetScore()});
-        case 1: return localized("target2");
-        case 2: return localized("target3");
-        case 3: return localized("target4");
+        case TARGET_SCORE: return localizedWith("target1", {map->getTargetScore()});
+        case TARGET_JELLY: return localized("target2");
+        case TARGET_INGREDIENTS: return localized("target3");
+        case TARGET_GOURDS: return localized("target4");
         default: return "";
     }
 }
