@@ -236,20 +236,26 @@ public:
     bool hasHud() const { return hudJoined_; }
     void releaseHud();
 
-    // --- hooks into later rules (GridObjectArrayEffects.cpp) ------------------------------
+    // --- two specials swapped together (GridObjectArrayCombin.cpp) ---------------------------
     bool hasCombin();
     bool objectCombinCheck();
+
+    // --- what a special piece does when it fires (GridObjectArrayEffects.cpp) ----------------
     void objectSpecialEffect(int row, int column);
     void crushSpecialObject();
     void crushSquare(int row, int column, int type, bool fromPending);
     void crushOneColor(int color, GridPoint* origin);
     int getColorObjectCount(int color) const;
     void objectChangeColor(int row, int column, int code, bool timePiece);
+
+    // --- ingredients and gourds (GridObjectArrayGoals.cpp) -----------------------------------
     void oneIngredientReached(int row, int column);
     bool canAddIngredient() const;
     int getCanAppearIngredientCount() const;
     int getCanUsedIngredientColor();
     void gourdFlyAction(tp::Sprite* picture);
+
+    // --- the idle hint (GridObjectArrayHints.cpp) --------------------------------------------
     void showHint();
     void stopHint();
 
