@@ -14,8 +14,8 @@ public:
     // The map's levels are numbered 1 to kLevelCount.
     static constexpr int kLevelCount = 120;
 
-    // `level` is one of the map's.
-    static bool isLevel(int level) { return level >= 1 && level <= kLevelCount; }
+    // `level` is one of the map's (long, so a number typed into a script is checked whole).
+    static bool isLevel(long level) { return level >= 1 && level <= kLevelCount; }
     // The asset name of the level's file, "level/N.tmx"; formed for any number
     // (a replay of a board loaded from a file asks for level 0's).
     static std::string fileOf(int level);

@@ -207,7 +207,7 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
     tp::Scene* scene = nullptr;
     if (byNumber) {
         long level = 0;
-        if (!parseCount(words[1], level) || !LevelCatalog::isLevel(static_cast<int>(level))) return fail(lineNumber, form);
+        if (!parseCount(words[1], level) || !LevelCatalog::isLevel(level)) return fail(lineNumber, form);
         scene = GameScene::createLevel(static_cast<int>(level), seed);
     } else {
         // A file stands for no level of the map: level 0 has no lesson and saves nothing,

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "Classes/data/LevelCatalog.h"
 #include "TurnTestSupport.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -141,7 +142,7 @@ TEST_F(EnteringPiecesTest, NewPiecesShowOnlyOnTheBoardWhileTheyEnter) {
         tp::Director::getInstance()->reset();
         data->level = static_cast<uint16_t>(level);
         for (int group = 1; group <= 8; ++group) data->leadPassed(group);
-        tp::TmxMap* map = tp::TmxMap::create("level/" + std::to_string(level) + ".tmx");
+        tp::TmxMap* map = tp::TmxMap::create(LevelCatalog::fileOf(level));
         ASSERT_NE(map, nullptr);
         tp::Director::getInstance()->runWithScene(GameScene::createFromMap(map, 5, data));
         GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene());

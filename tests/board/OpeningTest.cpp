@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/tutorial/KTTeachLayer.h"
 #include "TurnTestSupport.h"
@@ -31,7 +32,7 @@ TEST_F(OpeningTest, ATapSkipsTheBannerOnEveryLevelLessonsIncluded) {
         SCOPED_TRACE("level " + std::to_string(level));
         tp::Director::getInstance()->reset();
         data->level = static_cast<uint16_t>(level);
-        tp::TmxMap* map = tp::TmxMap::create("level/" + std::to_string(level) + ".tmx");
+        tp::TmxMap* map = tp::TmxMap::create(LevelCatalog::fileOf(level));
         ASSERT_NE(map, nullptr);
         tp::Scene* scene = GameScene::createFromMap(map, 0, data);
         ASSERT_NE(scene, nullptr);

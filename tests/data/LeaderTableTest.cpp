@@ -10,6 +10,7 @@
 
 #include "Classes/data/CCSVParse.h"
 #include "Classes/data/LeadInfo.h"
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/Localized.h"
 #include "engine/base/AutoreleasePool.h"
@@ -93,7 +94,7 @@ TEST_F(LeaderTableTest, LevelsStartTheirGroups) {
         EXPECT_EQ(data_->getLevelLeadGroup(c.level), c.group) << "level " << c.level;
         EXPECT_EQ(data_->getGroupFirstSeq(data_->getLevelLeadGroup(c.level)), c.firstStep);
     }
-    for (int level = 7; level <= 120; ++level) EXPECT_EQ(data_->getLevelLeadGroup(level), 0) << level;
+    for (int level = 7; level <= LevelCatalog::kLevelCount; ++level) EXPECT_EQ(data_->getLevelLeadGroup(level), 0) << level;
     // Nothing starts group 6 or group 8 on its own.
     int opening = 0;
     for (LeadInfo* info : data_->getLeadInfos()) opening += info->getKind() == 1;

@@ -53,6 +53,7 @@ TEST(DriverCommands, ABadLineNamesItsLineAndTheCommandsUsage) {
         {"wait\n", "script line 1: usage: wait SECONDS"},
         {"idle now\n", "script line 1: usage: idle"},
         {"level 121\n", "script line 1: usage: level N [seed S]"},
+        {"level 4294967297\n", "script line 1: usage: level N [seed S]"},  // 2^32 + 1 would wrap to level 1
         {"level 3 seed 0\n", "script line 1: usage: level N [seed S]"},
         {"load\n", "script line 1: usage: load PATH [seed S]"},
         {"seeds -4\n", "script line 1: usage: seeds S"},
