@@ -59,6 +59,7 @@ TmxMap* TmxMap::createWithXml(const std::string& xml, const std::string& name) {
 }
 
 bool TmxMap::initWithXml(const std::string& xml, const std::string& name) {
+    name_ = name;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
         logError("TmxMap: %s is not XML: %s", name.c_str(), doc.ErrorStr());
