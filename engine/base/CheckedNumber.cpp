@@ -8,24 +8,27 @@
 
 namespace tp {
 
-long checkedInt(const std::string& file, const std::string& property, const std::string& text, long min, long max,
-                long fallback) {
+std::string intProblem(const std::string& text, long min, long max, long& value) {
     const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
-    const long long value = std::strtoll(begin, &end, 10);
-    if (end == begin) {
-        logError("%s: %s \"%s\" is not a number; using %ld", file.c_str(), property.c_str(), text.c_str(), fallback);
-        return fallback;
-    }
+    const long long number = std::strtoll(begin, &end, 10);
+    if (end == begin) return "\"" + text + "\" is not a number";
     // strtoll saturates on overflow, which lands outside any range below.
-    if (errno == ERANGE || value < min || value > max) {
-        const long used = value < min ? min : max;
-        logError("%s: %s %s is outside %ld..%ld; using %ld", file.c_str(), property.c_str(), text.c_str(), min, max,
-                 used);
-        return used;
+    if (errno == ERANGE || number < min || number > max) {
+        value = number < min ? min : max;
+        return text + " is outside " + std::to_string(min) + ".." + std::to_string(max);
     }
-    return static_cast<long>(value);
+    value = static_cast<long>(number);
+    return "";
+}
+
+long checkedInt(const std::string& file, const std::string& property, const std::string& text, long min, long max,
+                long fallback) {
+    long value = fallback;
+    const std::string problem = intProblem(text, min, max, value);
+    if (!problem.empty()) logError("%s: %s %s; using %ld", file.c_str(), property.c_str(), problem.c_str(), value);
+    return value;
 }
 
 double checkedNumber(const std::string& file, const std::string& property, double value, double min, double max,

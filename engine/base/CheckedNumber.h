@@ -8,8 +8,13 @@
 
 namespace tp {
 
-// `text` as an integer in [min, max]; leading blanks and a sign, then digits
-// (what follows the digits is ignored, as the usual string-to-int rule does).
+// Why `text` is no integer in [min, max], or "" when it is one. Leading blanks
+// and a sign, then digits; what follows the digits is ignored, as the usual
+// string-to-int rule does. `value` gets the number, or the nearest bound when
+// the number lies outside; text with no number leaves it as it was.
+std::string intProblem(const std::string& text, long min, long max, long& value);
+
+// `text` as an integer in [min, max], logging "<file>: <property> ...; using N" when it is not.
 long checkedInt(const std::string& file, const std::string& property, const std::string& text, long min, long max,
                 long fallback);
 

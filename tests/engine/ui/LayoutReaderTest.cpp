@@ -152,3 +152,44 @@ TEST_F(LayoutReaderTest, LoadingBarPercentFromTheFileIsClamped) {
     ASSERT_NE(widget, nullptr);
     EXPECT_FLOAT_EQ(static_cast<LoadingBar*>(widget)->getPercent(), 100);
 }
+
+// A number outside what a widget can use is logged with the file and the field, and
+// the nearest sane value (or, for a non-finite one, the default) is used.
+TEST_F(LayoutReaderTest, NumbersOutsideTheirRangeAreLoggedAndKeptSane) {
+    struct Case {
+        const char* root;
+        const char* field;
+        std::function<bool(Widget*)> holds;
+    };
+    const Case cases[] = {
+        {R"({"kind": "Panel", "name": "p", "position": [1e300, -1e300]})", "\"position\" 1e+300 is outside",
+         [](Widget* w) { return w->getPosition() == Vec2(100000, -100000); }},
+        {R"({"kind": "Panel", "name": "p", "size": [1e12, 10]})", "\"size\"",
+         [](Widget* w) { return w->getContentSize() == Size(100000, 10); }},
+        {R"({"kind": "Panel", "name": "p", "scale": [1e9, 1]})", "\"scale\"",
+         [](Widget* w) { return w->getScaleX() == 100; }},
+        {R"({"kind": "Panel", "name": "p", "anchor": [0.5, -1e40]})", "\"anchor\"",
+         [](Widget* w) { return w->getAnchorPoint() == Vec2(0.5f, -100); }},
+        {R"({"kind": "Button", "name": "p", "text": {"fontSize": 1e9, "text": "Go"}})", "\"fontSize\"",
+         [](Widget* w) { return static_cast<Button*>(w)->getTitleFontSize() == 512; }},
+        {R"({"kind": "Button", "name": "p", "text": {"fontSize": -3, "text": "Go"}})", "\"fontSize\"",
+         [](Widget* w) { return static_cast<Button*>(w)->getTitleFontSize() == 1; }},
+        {R"({"kind": "LoadingBar", "name": "p", "percent": 250})", "\"percent\"",
+         [](Widget* w) { return static_cast<LoadingBar*>(w)->getPercent() == 100; }},
+        {R"({"kind": "LoadingBar", "name": "p", "percent": -1e308})", "\"percent\"",
+         [](Widget* w) { return static_cast<LoadingBar*>(w)->getPercent() == 0; }},
+        {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 2000000000, "cellHeight": 10, "startChar": "/"}})",
+         "1..4096", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "UI/odd.ExportJson");
+        ASSERT_NE(widget, nullptr) << c.root;
+        int named = 0;
+        for (const std::string& line : errors)
+            named += line.find("UI/odd.ExportJson") != std::string::npos && line.find(c.field) != std::string::npos;
+        EXPECT_GE(named, 1) << c.root;
+        EXPECT_LE(errors.size(), 2u) << c.root;
+        EXPECT_TRUE(c.holds(widget)) << c.root;
+    }
+}
