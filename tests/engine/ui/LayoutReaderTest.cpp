@@ -20,6 +20,13 @@ namespace {
 
 class LayoutReaderTest : public UITest {};
 
+// A root widget, the words its complaint must contain, and what must hold of the widget read.
+struct FieldCase {
+    const char* root;
+    const char* complaint;
+    std::function<bool(Widget*)> holds;
+};
+
 }  // namespace
 
 TEST_F(LayoutReaderTest, LoadsTheSampleAndFindsWidgetsAtAnyDepth) {
@@ -109,12 +116,7 @@ TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
 
 // A field of the wrong type is logged and keeps its default; the widget still loads.
 TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
-    struct Case {
-        const char* root;
-        const char* complaint;
-        std::function<bool(Widget*)> holds;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {R"({"kind": "Panel", "name": "p", "position": "left"})", "position",
          [](Widget* w) { return w->getPosition() == Vec2(0, 0); }},
         {R"({"kind": "Panel", "name": "p", "size": [10]})", "size",
@@ -137,7 +139,7 @@ TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
         {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 0, "cellHeight": 10, "startChar": "/"}})",
          "LabelAtlas", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
     };
-    for (const Case& c : cases) {
+    for (const FieldCase& c : cases) {
         errors.clear();
         Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "inline");
         ASSERT_NE(widget, nullptr) << c.root;
@@ -154,14 +156,9 @@ TEST_F(LayoutReaderTest, LoadingBarPercentFromTheFileIsClamped) {
 }
 
 // A number outside what a widget can use is logged with the file and the field, and
-// the nearest sane value (or, for a non-finite one, the default) is used.
+// the nearest sane value is used.
 TEST_F(LayoutReaderTest, NumbersOutsideTheirRangeAreLoggedAndKeptSane) {
-    struct Case {
-        const char* root;
-        const char* field;
-        std::function<bool(Widget*)> holds;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {R"({"kind": "Panel", "name": "p", "position": [1e300, -1e300]})", "\"position\" 1e+300 is outside",
          [](Widget* w) { return w->getPosition() == Vec2(100000, -100000); }},
         {R"({"kind": "Panel", "name": "p", "size": [1e12, 10]})", "\"size\"",
@@ -181,13 +178,13 @@ TEST_F(LayoutReaderTest, NumbersOutsideTheirRangeAreLoggedAndKeptSane) {
         {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 2000000000, "cellHeight": 10, "startChar": "/"}})",
          "1..4096", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
     };
-    for (const Case& c : cases) {
+    for (const FieldCase& c : cases) {
         errors.clear();
         Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "UI/odd.ExportJson");
         ASSERT_NE(widget, nullptr) << c.root;
         int named = 0;
         for (const std::string& line : errors)
-            named += line.find("UI/odd.ExportJson") != std::string::npos && line.find(c.field) != std::string::npos;
+            named += line.find("UI/odd.ExportJson") != std::string::npos && line.find(c.complaint) != std::string::npos;
         EXPECT_GE(named, 1) << c.root;
         EXPECT_LE(errors.size(), 2u) << c.root;
         EXPECT_TRUE(c.holds(widget)) << c.root;
