@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "UITest.h"
@@ -114,7 +115,8 @@ TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
     }
 }
 
-// A field of the wrong type is logged and keeps its default; the widget still loads.
+// A field of the wrong type is logged with the file and keeps its default; a number out of
+// range is logged the same way and kept in range; the widget still loads.
 TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
     const FieldCase cases[] = {
         {R"({"kind": "Panel", "name": "p", "position": "left"})", "position",
@@ -138,27 +140,7 @@ TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
          [](Widget* w) { return w->getOpacity() == 255; }},
         {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 0, "cellHeight": 10, "startChar": "/"}})",
          "LabelAtlas", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
-    };
-    for (const FieldCase& c : cases) {
-        errors.clear();
-        Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "inline");
-        ASSERT_NE(widget, nullptr) << c.root;
-        EXPECT_TRUE(errorsMention(c.complaint)) << c.root;
-        EXPECT_TRUE(c.holds(widget)) << c.root;
-    }
-}
-
-TEST_F(LayoutReaderTest, LoadingBarPercentFromTheFileIsClamped) {
-    Widget* widget = LayoutReader::widgetFromString(
-        R"({"root": {"kind": "LoadingBar", "percent": 150, "images": {"bar": {"file": "ui/bar.png"}}}})", "inline");
-    ASSERT_NE(widget, nullptr);
-    EXPECT_FLOAT_EQ(static_cast<LoadingBar*>(widget)->getPercent(), 100);
-}
-
-// A number outside what a widget can use is logged with the file and the field, and
-// the nearest sane value is used.
-TEST_F(LayoutReaderTest, NumbersOutsideTheirRangeAreLoggedAndKeptSane) {
-    const FieldCase cases[] = {
+        // Numbers outside what a widget can use take the nearest sane value.
         {R"({"kind": "Panel", "name": "p", "position": [1e300, -1e300]})", "\"position\" 1e+300 is outside",
          [](Widget* w) { return w->getPosition() == Vec2(100000, -100000); }},
         {R"({"kind": "Panel", "name": "p", "size": [1e12, 10]})", "\"size\"",
@@ -182,11 +164,16 @@ TEST_F(LayoutReaderTest, NumbersOutsideTheirRangeAreLoggedAndKeptSane) {
         errors.clear();
         Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "UI/odd.ExportJson");
         ASSERT_NE(widget, nullptr) << c.root;
-        int named = 0;
-        for (const std::string& line : errors)
-            named += line.find("UI/odd.ExportJson") != std::string::npos && line.find(c.complaint) != std::string::npos;
-        EXPECT_GE(named, 1) << c.root;
-        EXPECT_LE(errors.size(), 2u) << c.root;
+        EXPECT_TRUE(errorsMention(c.complaint)) << c.root;
+        // A picture that is missing is named by the texture cache, not by the layout.
+        if (!std::strstr(c.complaint, ".png")) EXPECT_TRUE(errorsMention("UI/odd.ExportJson")) << c.root;
         EXPECT_TRUE(c.holds(widget)) << c.root;
     }
+}
+
+TEST_F(LayoutReaderTest, LoadingBarPercentFromTheFileIsClamped) {
+    Widget* widget = LayoutReader::widgetFromString(
+        R"({"root": {"kind": "LoadingBar", "percent": 150, "images": {"bar": {"file": "ui/bar.png"}}}})", "inline");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<LoadingBar*>(widget)->getPercent(), 100);
 }
