@@ -166,7 +166,9 @@ TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
         ASSERT_NE(widget, nullptr) << c.root;
         EXPECT_TRUE(errorsMention(c.complaint)) << c.root;
         // A picture that is missing is named by the texture cache, not by the layout.
-        if (!std::strstr(c.complaint, ".png")) EXPECT_TRUE(errorsMention("UI/odd.ExportJson")) << c.root;
+        if (!std::strstr(c.complaint, ".png")) {
+            EXPECT_TRUE(errorsMention("UI/odd.ExportJson")) << c.root;
+        }
         EXPECT_TRUE(c.holds(widget)) << c.root;
     }
 }
