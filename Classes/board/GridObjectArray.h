@@ -25,8 +25,10 @@
 // Positions are design points, y up; rows are counted from the top.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes/board/BoardTypes.h"
@@ -184,6 +186,7 @@ public:
 
     // --- refill -----------------------------------------------------------------------
     void objectFill();
+    // Fills (row, column) straight from above, then each cell a moved piece leaves, in turn.
     void dropDownOneLine(int row, int column);
     void moveInOneLine(KTWayPoints* list, bool& done);
     // The straight form: the piece at the list's last point falls to its first.
@@ -464,7 +467,9 @@ private:
     void readSeedAndTutorial(const tp::TmxMap& map);
     void readRules(const tp::TmxMap& map);
     void readObjectGroups(const tp::TmxMap& map);
-    void readObject(const std::string& group, const tp::TmxObject& object);
+    void readObject(const std::string& file, const std::string& group, const tp::TmxObject& object);
+    // Whether a pass-through from (row, column) to its exit would let the refill walk in a circle.
+    bool passThroughMakesLoop(int row, int column, int exitRow, int exitColumn) const;
     void computePlayingArea();
     void placeStartingIngredients(GridPointArray& cells);
     void placeStartingGourds(GridPointArray& cells);
@@ -538,6 +543,11 @@ private:
     int chooseIngredientCell();
     void launchNewPieces(int ingredientCell);
     float waitBehindQueues(int row, int column) const;
+    // One straight fill of dropDownOneLine; the cell to fill next, or kNoCell.
+    signed char dropDownOneCell(int row, int column);
+    // Whether the piece at (fromRow, fromColumn) has been in (row, column) during this pass.
+    bool visitedThisPass(int fromRow, int fromColumn, int row, int column) const;
+    void recordPassVisit(int fromRow, int fromColumn, int row, int column);
     tp::Vec2 tilePosition(int row, int column) const;
     void runPassThroughCopy(tp::Sprite* picture, tp::Node* parent, tp::Vec2 at, float delay, float speed);
     // HUD calls, skipped while there is no HUD.
@@ -548,6 +558,8 @@ private:
     void hudShowJelly();
 
     LevelRandom random_;
+    // The cells each piece has been in during the current refill pass.
+    std::unordered_map<const tp::Sprite*, std::bitset<kGridSize * kGridSize>> passVisits_;
     short leftMove_ = 0;
     short leftTime_ = 0;
     int moveLimit_ = 0;
