@@ -19,7 +19,6 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/Move.h"
 #include "engine/actions/Sequence.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
