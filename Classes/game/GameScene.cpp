@@ -9,18 +9,26 @@
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
 
-tp::Scene* GameScene::createLevel(int level, long seed) {
-    PlayData::data()->level = static_cast<uint16_t>(level);
-    return createFromMap(LevelCatalog::loadMap(level), seed);
-}
+namespace {
 
-tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
-    tp::TmxMap* map = tp::TmxMap::createFromChosenFile(path);
+tp::Scene* sceneOfMap(tp::TmxMap* map, const std::string& path, long seed) {
     if (!map) {
         tp::logError("GameScene: the level %s could not be read", path.c_str());
         return nullptr;
     }
-    return createFromMap(map, seed);
+    return GameScene::createFromMap(map, seed);
+}
+
+}  // namespace
+
+tp::Scene* GameScene::createLevel(int level, long seed) {
+    PlayData::data()->level = static_cast<uint16_t>(level);
+    // The catalog logs a level without a readable file.
+    return createFromMap(LevelCatalog::loadMap(level), seed);
+}
+
+tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
+    return sceneOfMap(tp::TmxMap::createFromChosenFile(path), path, seed);
 }
 
 tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) {
