@@ -97,8 +97,9 @@ def play(batch, game, seed):
     state = {}
     try:
         start = ('load %s' % batch.path) if batch.path else ('level %d' % batch.level_number)
-        # Until `idle` waits for the new board itself: one frame lets the new scene take over.
-        game.send('%s seed %d' % (start, seed), 'frames 1', 'idle')
+        # Until `idle` waits for a new board to take touches itself: the banner and the
+        # hero's delay (4 s) pass first, as they do for a player.
+        game.send('%s seed %d' % (start, seed), 'wait 4.5', 'idle')
         state = game.state()
         if state.get('screen') != 'game':
             result['stuck'].append('no board on screen')
@@ -165,9 +166,15 @@ def finish(result, level, state, game, errors_before):
     score = state.get('score', 0)
     result['score'] = score
     result['goal'] = level.goal_met(state) if 'cells' in state else False
-    result['won'] = result['goal'] and score >= level.targets[0]
-    result['stars'] = level.stars(score) if result['won'] else 0
+    rescore(result, level)
     result.setdefault('movesLeft', state.get('movesLeft', 0))
     result.setdefault('timeLeft', state.get('timeLeft', 0))
     result['errors'] = [line for line in game.errors[errors_before:] if not QUIET_LINES.match(line)]
+    return result
+
+
+def rescore(result, level):
+    """Won and stars of a played game against the level's (possibly new) star targets."""
+    result['won'] = result['goal'] and result['score'] >= level.targets[0]
+    result['stars'] = level.stars(result['score']) if result['won'] else 0
     return result
