@@ -5,7 +5,7 @@
   goal (jelly, gourds, ingredients brought down, blockers next to the crush, countdown
   pieces about to run out), then the number of pieces; ties are broken at random.
 """
-from levellib.board import (COLOR_BOMB, KIND_GOURD, LICORICE, colour_of, is_ingredient, is_special, kind_of)
+from levellib.board import COLOR_BOMB, KIND_GOURD, LICORICE, is_ingredient, is_special, kind_of
 
 MADE_WORTH = {None: 0, 'stripe': 30, 'wrapped': 40, 'bomb': 70}
 
@@ -46,7 +46,8 @@ def greedy_worth(board, swap):
             # A crush under an ingredient brings it down a row.
             value += 25 * sum(1 for above in range(r) if is_ingredient(board.code(above, c)))
         if cell.get('countdown') is not None:
-            value += 8 + max(0, 12 - 2 * cell['countdown'])
+            # A countdown piece at 0 ends the level: the last few moves come first.
+            value += 8 + (80 if cell['countdown'] <= 3 else max(0, 12 - 2 * cell['countdown']))
         if cell['lock']:
             value += 4
         for dr, dc in ((1, 0), (-1, 0), (0, 1), (0, -1)):

@@ -114,4 +114,6 @@ class Driver:
             code = self._process.wait()
         for reader in self._readers:
             reader.join(timeout=1)
+        for stream in (self._process.stdout, self._process.stderr):
+            stream.close()
         return code
