@@ -121,7 +121,12 @@ public:
     void checkPossibleCrushRow(int row, int column);
     void checkPossibleCrushCol(int row, int column);
     void addPossibleCrush(signed char first, signed char second, signed char third);
+    // Recolours until a move exists: bounded random rounds, then a move made on
+    // purpose (forcePossibleMove); false only when the layout allows none at all.
     bool resetAllGrid();
+    // Gives three recolourable pieces one colour so that one swap lines them up,
+    // making no line yet; false when no cells of the board allow it.
+    bool forcePossibleMove();
 
     // --- touch and swapping ----------------------------------------------------
     // Only the first touch of an event counts.
@@ -205,6 +210,8 @@ public:
     bool isTimeLevel() const { return targetMode == 0 && timeLimit_ > 0; }
     bool isMoveLevel() const { return moveLimit_ > 0; }
     void levelFinishCheck();
+    // The level is over: input locked, the frame work, every pending timer and the warning stopped.
+    void stopPlay();
     void levelFinishAct();
     // Still: no turn or timed action runs, no refill is due and every piece
     // stands on its tile, so a swap would be taken.
@@ -331,6 +338,9 @@ public:
     bool changedPending = false;
     bool crushRunning = false;
     bool actionRunning = false;
+    // Set when the opening (slide-in and goal banner) has ended or been skipped:
+    // before that the board takes no touch and no item.
+    bool playStarted = false;
     bool timeBonus4Done = false, timeBonus5Done = false;
     bool isCombin = false;
     bool isPlayingLineSfx = false;
@@ -381,8 +391,23 @@ public:
     void showLoseLayer();
     // One more go after a failure: 3 moves or 10 seconds, 3 more on every countdown piece.
     void continueFromFail();
-    // No timed action or turn runs, the board takes touches and the level goes on.
+    // The player gave up from the quit offer: the clock, the cascade and the end
+    // check stop, and the level ends with no result (nothing is saved).
+    void giveUp();
+    // The quit offer (EndLayer in quit mode) stands on this board: the level's own
+    // end waits for the player's choice.
+    bool quitOfferOpen() const;
+    // The player went back to play from the quit offer: an end that waited is decided now.
+    void quitOfferClosed();
+    // Stops the looping time warning if it plays.
+    void stopTimeWarning();
+    // Leaving the scene is a way out of the level: the time warning stops with it.
+    void onExit() override;
+    // Play has started, no timed action or turn runs, the board takes touches and the level goes on.
     bool canUseHeroAction() const;
+    // An item crushed cells and its refill follows: the board is busy, as in a
+    // turn, until the match check finds it still again.
+    void startItemCascade();
     // The lattice tile under the lowest, then leftmost, colour bomb; null without one.
     tp::Sprite* getBombGrid() const;
     // The HUD while it lives and is joined, else null.
@@ -435,6 +460,10 @@ private:
     void addPieceDecoration(GridObject* cell);
     // The shine of a striped or wrapped piece on `picture` (swap copies carry one too).
     static void decoratePiece(tp::Sprite* picture, int code);
+    // forcePossibleMove's try: `a` and `b` stay in line, `moved` swaps into `gap`.
+    bool tryForcedMove(GridObject* a, GridObject* b, GridObject* gap, GridObject* moved, int gapRow, int gapColumn,
+                       int movedRow, int movedColumn);
+    bool makesLineAt(int row, int column) const;
     // Match check helpers, in the order checkCrush runs them.
     bool firePendingBlasts();
     // One match found by the scan: where its reward goes, what it crushes, where its score shows.

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Cells whose starting piece the level itself sets.
+constexpr uint32_t kOwnStartingPiece = GRID_CALABASH | GRID_LICORICE | GRID_PEPPER;
+
 const char* const kObjectGroups[] = {"gridLayer", "pointSetLayer", "jellyLayer", "candyLayer", "coverLayer"};
 
 struct NamedBit {
@@ -96,7 +99,10 @@ void GridObjectArray::readSeedAndTutorial(const tp::TmxMap& map) {
     leadSeq = 0;
     tutorialGroup_ = 0;
     const int level = playData ? playData->level : 0;
-    if (playData && playData->hasLevelLead(level) && !playData->isLevelLeadPassed(level)) {
+    // A level with no group in the lesson table (level 0 of a board loaded from a file,
+    // or a level the table leaves out) teaches nothing.
+    if (playData && playData->hasLevelLead(level) && !playData->isLevelLeadPassed(level) &&
+        playData->getLevelLeadGroup(level) > 0) {
         tutorialGroup_ = playData->getLevelLeadGroup(level);
         leadSeq = playData->getGroupFirstSeq(tutorialGroup_);
         // Level 6 teaches the hammer, which only makes sense once the hammer sits in a slot.
@@ -268,7 +274,8 @@ void GridObjectArray::placeChosenItems(GridPointArray& cells) {
         for (int draw = 0; draw < 1000 && !cell && !cells.empty(); ++draw) {
             GridPoint* point = cells.at(static_cast<std::size_t>(random_.next() % cells.size()));
             GridObject* candidate = grid[point->row][point->column];
-            if (!candidate->objectImage) cell = candidate;
+            // Only where a plain random piece would stand: a gourd, licorice or countdown cell keeps its own.
+            if (!candidate->objectImage && !(candidate->gridType & kOwnStartingPiece)) cell = candidate;
         }
         if (!cell) {
             tp::logError("GridObjectArray: no free cell for pre-level item %d; it is not used", item);
@@ -298,10 +305,12 @@ void GridObjectArray::layOutCells() {
             if (latticeBatch) latticeBatch->addChild(cell->gridImage);
             gridLayer->addChild(cell, 1);
             if (cell->objectImage) {
+                // A piece placed before keeps what else its cell holds, so the goal stays as the level set it.
                 cell->objectImage->setPosition(centre);
-                continue;
+                cell->initAroundPlacedPiece(cell->gridType, this, row, column);
+            } else {
+                cell->initWithGridType(cell->gridType, this, row, column);
             }
-            cell->initWithGridType(cell->gridType, this, row, column);
             if (cell->hasJellyImage()) ++jellyLeft;
         }
     }

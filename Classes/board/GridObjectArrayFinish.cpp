@@ -93,6 +93,8 @@ void saveWin(GridObjectArray& board) {
     PlayData* data = board.playData ? board.playData : PlayData::data();
     if (!data) return;
     const int level = data->level;
+    // A board loaded from a file stands for no level of the map (level 0): there is nothing to unlock or keep.
+    if (level < 1 || level > PlayData::kLevelCount) return;
     if (data->getLevelStarCount(level) == 0) KTHelper::sentContentToUmeng("level_pass", std::to_string(level).c_str());
     data->unlockNextLevel();
     data->setMaxScore(level, board.score);

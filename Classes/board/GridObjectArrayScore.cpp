@@ -5,6 +5,7 @@
 #include "Classes/data/PlayData.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
@@ -22,7 +23,13 @@ void GridObjectArray::playSound(const std::string& file) const {
 }
 
 void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {
+    if (points < 0) {
+        tp::logError("GridObjectArray: %d points would lower the score; none added", points);
+        return;
+    }
     score += points;
+    // Nothing gained shows no label; the digit atlas has no sign either.
+    if (points == 0) return;
     if (tp::LabelAtlas* label = tp::LabelAtlas::create(std::to_string(points), "UI/labelatlas1.png", 33, 47, 47)) {
         label->setScale(0.5f);
         label->setAnchorPoint(tp::Vec2(0.5f, 0.5f));

@@ -43,7 +43,8 @@ void GridObjectArray::touchBegan(tp::Vec2 location) {
             return;
         }
     }
-    if (crushRunning || actionRunning) return;
+    // Before play starts the board is not yet on screen: a touch there would play blind.
+    if (!playStarted || crushRunning || actionRunning) return;
     swapFrom = kNoCell;
     swapTo = kNoCell;
     touchBegin = location;
@@ -54,7 +55,7 @@ void GridObjectArray::touchBegan(tp::Vec2 location) {
 }
 
 void GridObjectArray::touchMoved(tp::Vec2 location) {
-    if (crushRunning || actionRunning) return;
+    if (!playStarted || crushRunning || actionRunning) return;
     const float dx = location.x - touchBegin.x;
     const float dy = location.y - touchBegin.y;
     int direction = 0;

@@ -142,6 +142,7 @@ void GridObjectArray::gameStart() {
 }
 
 void GridObjectArray::excuteStart() {
+    playStarted = true;
     scheduleUpdate();
     crushRunning = false;
     actionRunning = false;
@@ -169,14 +170,20 @@ void GridObjectArray::update(float dt) {
         if (timeLimit_ > 0) levelFinishCheck();
     }
     if (levelFinished || targetMode != 0 || timeLimit_ <= 0) return;
-    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
-    // The warning goes through the audio engine directly: it must sound even with effects off.
-    if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0) {
-        timeWarningSound = static_cast<int>(audio->playEffect("sfx/time_warning.mp3", true));
-    } else if (getLeftTime() > kTimeWarningFrom && timeWarningSound != 0) {
-        audio->stopEffect(static_cast<unsigned>(timeWarningSound));
-        timeWarningSound = 0;
+    // An effect like any other: it sounds only with the sound setting on.
+    const bool soundOn = playData && playData->getSoundTag();
+    if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0 && soundOn) {
+        timeWarningSound =
+            static_cast<int>(tp::AudioEngine::getInstance()->playEffect("sfx/time_warning.mp3", true));
+    } else if (getLeftTime() > kTimeWarningFrom) {
+        stopTimeWarning();
     }
+}
+
+void GridObjectArray::stopTimeWarning() {
+    if (timeWarningSound == 0) return;
+    tp::AudioEngine::getInstance()->stopEffect(static_cast<unsigned>(timeWarningSound));
+    timeWarningSound = 0;
 }
 
 void GridObjectArray::turnBegin() {
@@ -275,11 +282,15 @@ void GridObjectArray::levelFinishCheck() {
             }
         }
     }
-    if (!over) return;
-    if (timeWarningSound != 0) {
-        tp::AudioEngine::getInstance()->stopEffect(static_cast<unsigned>(timeWarningSound));
-        timeWarningSound = 0;
-    }
+    // While the quit offer is open the level's end waits for the player's choice
+    // (checked again when the offer closes), so no second result dialog stacks on it.
+    if (!over || quitOfferOpen()) return;
+    stopPlay();
+    levelFinishAct();
+}
+
+void GridObjectArray::stopPlay() {
+    stopTimeWarning();
     levelFinished = true;
     setTouchEnabled(false);
     hudSetTouch(false);
@@ -287,11 +298,10 @@ void GridObjectArray::levelFinishCheck() {
     unscheduleAllCallbacks();
     swapFrom = kNoCell;
     swapTo = kNoCell;
-    levelFinishAct();
 }
 
 bool GridObjectArray::isStill() const {
-    if (crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
+    if (!playStarted || crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
     for (const char* pending : {"dropingStop", "crushFill", "checkCrush", "resetAllGrid", "stopAction", "gameStart",
                                 "excuteStart", "reorderImageOrder"}) {
         if (isScheduled(pending)) return false;

@@ -168,16 +168,22 @@ void EndLayer::closeUpPanels() {
 
 void EndLayer::revive() {
     GridObjectArray* owner = board();
-    if (!quitMode_ && owner) owner->continueFromFail();
     forget();
     closeClick();
+    if (!owner) return;
+    if (quitMode_) {
+        owner->quitOfferClosed();
+    } else {
+        owner->continueFromFail();
+    }
 }
 
 void EndLayer::end() {
     GridObjectArray* owner = board();
     if (owner) {
-        // From the quit offer the level is still running: the HUD would cover the
-        // failure screen, and the tag keeps a later end of the level from adding another.
+        // From the quit offer the level is still running: it stops here, with no result.
+        owner->giveUp();
+        // The HUD would cover the failure screen, and the tag keeps any later end from adding another.
         if (owner->gameLayer) owner->gameLayer->setVisible(false);
         if (LoseLayer* lose = LoseLayer::create()) {
             owner->addChild(lose, 0, GridObjectArray::kLoseLayerTag);

@@ -13,6 +13,7 @@
 #include "Classes/map/LevelMenuItem.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/Localized.h"
+#include "Classes/shell/NoticeLayer.h"
 #include "Classes/web/KTHelper.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
@@ -259,9 +260,23 @@ void PathLayer::selectLevel(int level, tp::TmxMap* map) {
 }
 
 void PathLayer::onBtnDown(tp::Node* sender) {
+    // A tap during the walk would take the dialog the walk is about to open.
+    if (sender && walking_) return;
+    if (LevelDetailLayer::getIns()) return;
     playEffect(data_, "sfx/button_down.mp3");
     selectLevel(sender ? sender->getTag() : selectedLevel_);
+    if (!selectedMap_) {
+        showMissingLevelNotice();
+        return;
+    }
     if (LevelDetailLayer* detail = LevelDetailLayer::create()) addChild(detail, kDetailZ);
+}
+
+// The end of the road for now: a level with no readable file is announced, and the player stays on the map.
+void PathLayer::showMissingLevelNotice() {
+    if (NoticeLayer::isShowing()) return;
+    if (NoticeLayer* notice = NoticeLayer::create(localized("notopen"), localized("moreLevel"), nullptr))
+        addChild(notice, kDetailZ);
 }
 
 void PathLayer::showReadyStartLayer() { onBtnDown(nullptr); }
@@ -294,10 +309,13 @@ void PathLayer::playerImageMovetoNext() {
         halo_->runAction(tp::Sequence::create(tp::DelayTime::create(kHaloDelay),
                                               tp::Place::create(corner + haloOffset())));
     }
+    walking_ = true;
     head_->runAction(tp::Sequence::create(tp::MoveTo::create(kWalkSeconds, corner + headOffset()),
                                           tp::CallFunc::create([this] { levelUnlockSfx(); }),
-                                          tp::DelayTime::create(kDialogAfterWalk),
-                                          tp::CallFunc::create([this] { showReadyStartLayer(); })));
+                                          tp::DelayTime::create(kDialogAfterWalk), tp::CallFunc::create([this] {
+                                              walking_ = false;
+                                              showReadyStartLayer();
+                                          })));
     playEffect(data_, "sfx/footsteps1.mp3");
     data_->moveToLevel = 0;
 }

@@ -60,7 +60,9 @@ public:
 
     // The level buttons, stars, marker and halo from the "factor" group of `file`.
     void initTmxData(const char* file);
-    // A level button was released; null reuses the selected level.
+    // A level button was released; null reuses the selected level. Taps wait
+    // while the marker walks or a dialog is open; a level without a readable
+    // file opens no dialog but the "moreLevel" notice.
     void onBtnDown(tp::Node* sender);
     void showReadyStartLayer();
     // Walks the marker to the player data's moveToLevel (see the table above).
@@ -84,6 +86,8 @@ public:
     tp::Sprite* getHalo() const { return halo_; }
     tp::Sprite* getSoundSwitch() const { return soundSwitch_; }
     float getPathHeight() const { return pathHeight_; }
+    // The marker is on its way to the newly opened level.
+    bool isWalking() const { return walking_; }
 
     // The sound switch: dragged while the finger stays on it, toggled on release.
     bool onTouchBegan(tp::Touch* touch) override;
@@ -110,6 +114,7 @@ private:
     void placeMarker(tp::Vec2 corner);
     void scrollToButton(float buttonY);
     void showSoundState();
+    void showMissingLevelNotice();
     bool onSoundSwitch(tp::Vec2 point) const;
     float visibleTop() const;
 
@@ -121,5 +126,6 @@ private:
     tp::Sprite* soundSwitch_ = nullptr;
     float pathHeight_ = 0;
     int selectedLevel_ = 0;
+    bool walking_ = false;
     tp::TmxMap* selectedMap_ = nullptr;  // retained
 };

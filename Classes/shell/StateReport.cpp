@@ -13,6 +13,8 @@
 #include "Classes/map/PathLayer.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/BaseUI.h"
+#include "Classes/tutorial/BaseGuide.h"
+#include "Classes/tutorial/KTTeachLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
@@ -85,6 +87,25 @@ void describeBoard(const GridObjectArray& board, Json::Value& state) {
     state["cells"] = cells;
 }
 
+// The lesson overlay and the unlock guide on screen, with their steps, so a
+// script can tell why a touch did not reach the board; null when none is up.
+void describeTutorials(tp::Scene* scene, Json::Value& state) {
+    state["teach"] = Json::Value(Json::nullValue);
+    state["guide"] = Json::Value(Json::nullValue);
+    if (!scene) return;
+    if (auto* teach = dynamic_cast<KTTeachLayer*>(scene->getChildByTag(KTTeachLayer::kTag))) {
+        Json::Value out(Json::objectValue);
+        out["step"] = teach->getStep();
+        state["teach"] = out;
+    }
+    if (BaseGuide* guide = findChild<BaseGuide>(scene)) {
+        Json::Value out(Json::objectValue);
+        out["name"] = className(*guide);
+        out["step"] = guide->getCurrentStep();
+        state["guide"] = out;
+    }
+}
+
 }  // namespace
 
 const char* StateReport::screenName() {
@@ -110,6 +131,7 @@ Json::Value StateReport::describe() {
     Json::Value dialogs(Json::arrayValue);
     if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene()) collectDialogs(scene, dialogs);
     state["dialogs"] = dialogs;
+    describeTutorials(tp::Director::getInstance()->getRunningScene(), state);
     Json::Value sounds(Json::arrayValue);
     for (const std::string& name : tp::AudioEngine::getInstance()->takePlayedEffects()) sounds.append(name);
     state["sounds"] = sounds;

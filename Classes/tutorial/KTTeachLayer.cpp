@@ -181,6 +181,7 @@ void KTTeachLayer::setLeadSeq(int& seq) {
         return;
     }
     initLeadUI(k);
+    shownStep = k;
     if (step.circle) {
         setCircle(step.centre, step.radius, step.touch);
     } else {

@@ -55,6 +55,8 @@ public:
     const tp::Rect& getTouchRect() const { return touchRect; }
     bool isGroupEnd() const { return groupEnd; }
     int getGroupId() const { return groupId; }
+    // The step this overlay shows (1..24), 0 before setLeadSeq shows one.
+    int getStep() const { return shownStep; }
     tp::ClippingNode* getClipNode() const { return clipNode; }
 
 protected:
@@ -70,6 +72,7 @@ private:
 
     bool groupEnd = false;
     int groupId = 0;
+    int shownStep = 0;
     int* leadSeqRef = nullptr;
     tp::Rect touchRect;
     tp::ClippingNode* clipNode = nullptr;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Classes/board/GridObjectArray.h"
+#include "Classes/data/PlayData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/StateReport.h"
 #include "engine/director/Director.h"
@@ -41,6 +42,10 @@ bool parseCount(const std::string& text, long& value) {
 }  // namespace
 
 ScriptDriver::ScriptDriver(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+ScriptDriver::~ScriptDriver() {
+    if (startedScene_) startedScene_->release();
+}
 
 int ScriptDriver::run(std::istream& in) {
     int lineNumber = 0;
@@ -125,6 +130,9 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
         if (!parseCount(words[1], level) || level < 1 || level > 120) return fail(lineNumber, form);
         scene = GameScene::createLevel(static_cast<int>(level), seed);
     } else {
+        // A file stands for no level of the map: level 0 has no lesson and saves nothing,
+        // whatever level an earlier command played.
+        PlayData::data()->level = 0;
         scene = GameScene::createFromFile(words[1], seed);
     }
     if (!scene) return fail(lineNumber, "cannot build a board from " + words[1]);
@@ -134,6 +142,9 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
     } else {
         director->runWithScene(scene);
     }
+    scene->retain();
+    if (startedScene_) startedScene_->release();
+    startedScene_ = scene;
     return true;
 }
 
@@ -169,7 +180,13 @@ bool ScriptDriver::swap(const std::vector<std::string>& words, int lineNumber) {
 void ScriptDriver::idle() {
     tp::Director* director = tp::Director::getInstance();
     for (int frame = 0; frame < kIdleLimitFrames && !director->isEnded(); ++frame) {
-        const GridObjectArray* board = GameScene::boardOf(director->getRunningScene());
+        tp::Scene* running = director->getRunningScene();
+        if (startedScene_ && running == startedScene_) {
+            startedScene_->release();
+            startedScene_ = nullptr;
+        }
+        // The board of a level just started, not the one it replaces.
+        const GridObjectArray* board = startedScene_ ? nullptr : GameScene::boardOf(running);
         // A finished level never takes input again, so there is nothing to wait for.
         if (board && (board->isStill() || board->levelFinished)) return;
         advance(1);

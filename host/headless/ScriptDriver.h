@@ -13,6 +13,10 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/SdlRenderer.h"
 
+namespace tp {
+class Scene;
+}
+
 class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60;
@@ -20,6 +24,7 @@ public:
     static constexpr int kIdleLimitFrames = 60 * 60;
 
     ScriptDriver(std::ostream& out, std::ostream& err);
+    ~ScriptDriver();
 
     // Runs every line of `in`; returns the exit code: 0 after `quit` or at the
     // end of the input, 2 after a line it cannot read.
@@ -45,5 +50,8 @@ private:
     std::ostream& err_;
     bool quit_ = false;
     bool touching_ = false;
+    // The scene the last `level` or `load` built (retained) until it runs: the
+    // director swaps scenes on the next frame, and `idle` must wait for that board.
+    tp::Scene* startedScene_ = nullptr;
     std::unique_ptr<tp::SdlRenderer> renderer_;
 };

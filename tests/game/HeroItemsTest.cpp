@@ -66,17 +66,21 @@ protected:
 TEST_F(HeroItemsTest, AnItemActsOnlyOnAStillBoardThatTakesTouchesDuringPlay) {
     GridObjectArray* board = playWithItems(resulttest::rules(0, 20), 2);
     struct Case {
-        bool action, crush, touch, finished, allowed;
+        bool started, action, crush, touch, finished, allowed;
     } cases[] = {
-        {false, false, true, false, true},  {true, false, true, false, false}, {false, true, true, false, false},
-        {false, false, false, false, false}, {false, false, true, true, false},
+        {true, false, false, true, false, true},   {true, true, false, true, false, false},
+        {true, false, true, true, false, false},   {true, false, false, false, false, false},
+        {true, false, false, true, true, false},
+        // The opening (slide-in and banner) has not ended: the board takes touches but no item yet.
+        {false, false, false, true, false, false},
     };
     for (const Case& c : cases) {
+        board->playStarted = c.started;
         board->actionRunning = c.action;
         board->crushRunning = c.crush;
         board->setTouchEnabled(c.touch);
         board->levelFinished = c.finished;
-        EXPECT_EQ(board->canUseHeroAction(), c.allowed) << c.action << c.crush << c.touch << c.finished;
+        EXPECT_EQ(board->canUseHeroAction(), c.allowed) << c.started << c.action << c.crush << c.touch << c.finished;
         if (c.allowed) continue;
         // Neither item does anything on a busy board.
         const short moves = board->getLeftMove();
@@ -121,6 +125,31 @@ TEST_F(HeroItemsTest, TheHammerBlinksThenCrushesTheTouchedCellAloneAndTheBoardRe
     for (const auto& row : board->grid)
         for (const GridObject* cell : row) chocolate += cell->chocolateImage ? 1 : 0;
     EXPECT_EQ(chocolate, 1);
+}
+
+TEST_F(HeroItemsTest, ASecondItemWaitsUntilTheHammersCascadeIsOver) {
+    GridObjectArray* board = playWithItems(resulttest::rules(0, 20), 2);
+    const short moves = board->getLeftMove();
+    press(hammer());
+    tapAt(board->getCellPosition(4, 4));
+    ASSERT_EQ(data->getHeroCount(kHammer), 1);
+    // 0.13 s later the refill has not even started: both items are refused, silently.
+    seconds(0.13f);
+    EXPECT_FALSE(board->canUseHeroAction());
+    press(hammer());
+    EXPECT_FALSE(hud->isHammerArmed());
+    tapAt(board->getCellPosition(2, 2));
+    EXPECT_NE(board->grid[2][2]->objectImage, nullptr);
+    press(extraSteps());
+    EXPECT_EQ(data->getHeroCount(kHammer), 1);
+    EXPECT_EQ(data->getHeroCount(kExtraSteps), 2);
+    EXPECT_EQ(board->getLeftMove(), moves);
+    EXPECT_FALSE(noticeShown());
+    // Once the cascade is over the hammer works again.
+    seconds(5);
+    ASSERT_TRUE(board->isStill());
+    press(hammer());
+    EXPECT_TRUE(hud->isHammerArmed());
 }
 
 TEST_F(HeroItemsTest, TheHammerOnAnIngredientOrOffTheBoardOnlyDisarms) {

@@ -2,7 +2,10 @@
 // whole process (launch counts, the driver's output, screenshots).
 #pragma once
 
+#include <json/value.h>
+
 #include <string>
+#include <vector>
 
 struct ProgramRun {
     int exitCode = -1;
@@ -15,3 +18,6 @@ ProgramRun runHeadless(const std::string& script, const std::string& args = "");
 
 // A fresh, empty folder under the system's temporary folder.
 std::string makeTempFolder(const std::string& prefix);
+
+// The JSON objects of the `state` lines a run printed, in order; other lines are skipped.
+std::vector<Json::Value> stateLines(const std::string& out);
