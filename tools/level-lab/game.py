@@ -97,9 +97,7 @@ def play(batch, game, seed):
     state = {}
     try:
         start = ('load %s' % batch.path) if batch.path else ('level %d' % batch.level_number)
-        # Until `idle` waits for a new board to take touches itself: the banner and the
-        # hero's delay (4 s) pass first, as they do for a player.
-        game.send('%s seed %d' % (start, seed), 'wait 4.5', 'idle')
+        game.send('%s seed %d' % (start, seed), 'idle')
         state = game.state()
         if state.get('screen') != 'game':
             result['stuck'].append('no board on screen')
@@ -121,6 +119,12 @@ def play(batch, game, seed):
             game.send('swap %d %d %s' % swap[:3], 'idle')
             after = game.state()
             if Board(after).key() == board.key() and after['score'] == state['score'] and not after['levelFinished']:
+                overlay = after.get('guide') or after.get('teach')
+                if overlay:
+                    result['stuck'].append('%s step %s holds the board (turn %d)' % (
+                        overlay.get('name', 'the lesson'), overlay.get('step'), result['turns']))
+                    state = after
+                    break
                 # Neither taken nor refused with a change: remember it and try another.
                 refused.add((board.key(), swap[:3]))
                 if len(refused) > 20:

@@ -174,6 +174,28 @@ class RulesTest(unittest.TestCase):
                 self.assertEqual(bool(lab.band_check({'band': band, 'games': n, 'won': k / n})), fails)
 
 
+class BandsTest(unittest.TestCase):
+    """The README's bands draw the road's sawtooth: lessons, then chapters that open easy,
+    a harder level every 5 to 8 levels, each chapter ending on one."""
+
+    def test_every_level_has_a_band_that_fits_the_road(self):
+        from bands import read_bands
+        from chapters import CHAPTERS
+        bands = read_bands()
+        self.assertEqual(sorted(bands), list(range(1, 121)))
+        self.assertEqual({bands[n] for n in range(1, 11)}, {'tutorial'})
+        for first, last, name, _ in CHAPTERS[1:]:
+            with self.subTest(chapter=name):
+                self.assertEqual(bands[first], 'intro')
+                self.assertEqual(bands[last], 'hard')
+        hard = [n for n in range(11, 121) if bands[n] == 'hard']
+        self.assertLessEqual(hard[0] - 10, 8)
+        for before, after in zip(hard, hard[1:]):
+            with self.subTest(hard=after):
+                self.assertGreaterEqual(after - before, 5)
+                self.assertLessEqual(after - before, 8)
+
+
 @unittest.skipIf(program_or_none() is None, 'no tumbleplum program built')
 class GamesTest(unittest.TestCase):
     """Whole games through the program, on levels whose outcome is known."""
