@@ -137,7 +137,8 @@ def play(batch, game, seed):
         # Moves or seconds left when the level ended, before the finale spends them.
         result['movesLeft'] = state.get('movesLeft', 0)
         result['timeLeft'] = state.get('timeLeft', 0)
-        if state.get('levelFinished'):
+        # A goal level lost fires nothing and spends nothing: its score is final already.
+        if state.get('levelFinished') and (level.mode == 0 or level.goal_met(state)):
             state = run_finale(game, state)
     except DriverError as error:
         result['stuck'].append('program: %s' % str(error).splitlines()[0])

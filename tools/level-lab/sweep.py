@@ -33,10 +33,12 @@ def plan(batches, games, seed):
 class Progress:
     """One line on stderr, rewritten in place: games done, games per second, time left."""
 
-    def __init__(self, total, stream=sys.stderr, every=0.5):
-        self.total, self.done, self.stream, self.every = total, 0, stream, every
+    def __init__(self, total, stream=sys.stderr):
+        self.total, self.done, self.stream = total, 0, stream
         self.started = self.shown = time.monotonic()
         self.live = stream.isatty()
+        # A terminal gets the line rewritten twice a second; a log file a line every 30 s.
+        self.every = 0.5 if self.live else 30
 
     def add(self, games, note=''):
         self.done += games
@@ -49,7 +51,7 @@ class Progress:
         line = '%d/%d games  %.1f games/s  %s left  %s' % (self.done, self.total, rate, clock(left), note)
         if self.live:
             self.stream.write('\r' + line.ljust(78)[:120])
-        elif self.done == self.total or now - self.started > 10:
+        else:
             self.stream.write(line + '\n')
         self.stream.flush()
 
