@@ -6,7 +6,8 @@ import subprocess
 import sys
 
 if __name__ == '__main__':  # run by another Python (draw_anywhere): find the lab's modules
-    sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)), os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+    _here = os.path.dirname(os.path.abspath(__file__))
+    sys.path[:0] = [_here, os.path.dirname(_here)]
 from bands import BANDS  # noqa: E402
 
 
