@@ -6,6 +6,8 @@ The star rule (greedy model, the level's own move or time limit):
 - goal levels (jelly, ingredients, gourds): target 1 is the lower of the goal's own worth
   (1000 a jelly layer or gourd, 10000 an ingredient, never less than 1000) and the score
   that 95 % of the goal-meeting games reach, so meeting the goal nearly always earns a star;
+- lessons (band "tutorial"): with the random model's games at hand, target 1 is no higher
+  than the score 98 % of them reach, so a novice's play wins a lesson too;
 - target 3 is the score that 30 % of the won games reach, or more of them on a level won
   so rarely that 30 % would be fewer than 12 % of all games;
 - target 2 is the median of the won games, kept between the other two;
@@ -37,12 +39,17 @@ def goal_floor(level):
     return 0
 
 
-def star_targets(level, games, aim):
-    """(target1, target2, target3) for a level from its greedy games, or None without data."""
+def star_targets(level, games, aim, novice_games=None):
+    """(target1, target2, target3) for a level from its greedy games, or None without data.
+
+    `novice_games` (the random model's, given for lessons) caps target 1 at the score
+    that 98 % of them reach."""
     if not games:
         return None
     if level.mode == 0:
         target1 = round_down(percentile([g['score'] for g in games], 1 - aim))
+        if novice_games:
+            target1 = min(target1, round_down(percentile([g['score'] for g in novice_games], 0.02)))
         won = [g['score'] for g in games if g['score'] >= target1]
     else:
         met = [g['score'] for g in games if g['goal']]

@@ -153,6 +153,17 @@ class RulesTest(unittest.TestCase):
                 self.assertGreaterEqual(three, 0.11)
                 self.assertLessEqual(three, 0.31)
 
+    def test_a_lesson_is_won_by_a_novice_too(self):
+        level = Level('x.tmx', {'targetMode': 0, 'moveLimit': 20}, [])
+        greedy = [{'score': 10000 + 100 * i, 'goal': True} for i in range(100)]
+        novices = [{'score': 2000 + 50 * i, 'goal': True} for i in range(100)]
+        t1, _, _ = stars.star_targets(level, greedy, 0.98)
+        self.assertGreaterEqual(t1, 10000)
+        t1, t2, t3 = stars.star_targets(level, greedy, 0.98, novices)
+        self.assertLessEqual(t1, 2100)
+        self.assertLess(t1, t2)
+        self.assertLess(t2, t3)
+
     def test_meeting_a_goal_earns_the_first_star(self):
         level = Level('x.tmx', {'targetMode': 3, 'calabash': 12}, [])
         games = [{'score': 30000 + 500 * i, 'goal': i % 3 != 0} for i in range(90)]
