@@ -8,18 +8,26 @@
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
 
-tp::Scene* GameScene::createLevel(int level, long seed) {
-    PlayData::data()->level = static_cast<uint16_t>(level);
-    return createFromFile("level/" + std::to_string(level) + ".tmx", seed);
-}
+namespace {
 
-tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
-    tp::TmxMap* map = tp::TmxMap::create(path);
+tp::Scene* sceneOfMap(tp::TmxMap* map, const std::string& path, long seed) {
     if (!map) {
         tp::logError("GameScene: the level %s could not be read", path.c_str());
         return nullptr;
     }
-    return createFromMap(map, seed);
+    return GameScene::createFromMap(map, seed);
+}
+
+}  // namespace
+
+tp::Scene* GameScene::createLevel(int level, long seed) {
+    PlayData::data()->level = static_cast<uint16_t>(level);
+    const std::string path = "level/" + std::to_string(level) + ".tmx";
+    return sceneOfMap(tp::TmxMap::create(path), path, seed);
+}
+
+tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
+    return sceneOfMap(tp::TmxMap::createFromChosenFile(path), path, seed);
 }
 
 tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) {

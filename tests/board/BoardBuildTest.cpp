@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BoardTestSupport.h"
+#include "engine/resources/TmxMap.h"
 
 namespace boardtest {
 namespace {
@@ -235,7 +236,13 @@ TEST_F(BoardBuildTest, BrokenOrMissingLevelFilesAreLoggedAndLeaveAnEmptyBoard) {
     for (const std::string& file : {std::string(path), std::string("level/9999.tmx")}) {
         errors.clear();
         GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-        board->initWithTmxFile(file);
+        // The broken file is one the test chose; the missing one an asset name.
+        if (file.front() == '/') {
+            board->initWithtmx(tp::TmxMap::createFromChosenFile(file));
+            EXPECT_TRUE(loggedContaining("not XML")) << file;
+        } else {
+            board->initWithTmxFile(file);
+        }
         EXPECT_TRUE(loggedContaining(file)) << file;
         for (int code : pieces(board)) EXPECT_EQ(code, -1);
     }

@@ -1,5 +1,7 @@
 // Taps on the map that must not lead astray: a tap during the marker's walk,
 // and a level whose file is missing or broken (a notice, no empty dialog).
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
