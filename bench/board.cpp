@@ -210,8 +210,10 @@ BENCHMARK(BM_WholeTurn)->Unit(benchmark::kMillisecond);
 __attribute__((noinline)) GridObjectArray* loadLevel(int level, long seed) {
     tp::Director* director = tp::Director::getInstance();
     director->reset();
-    record().data->level = level;
-    tp::Scene* scene = GameScene::createLevel(level, seed);
+    // The bench's own player record (sound off), never the user's.
+    record().data->level = static_cast<uint16_t>(level);
+    const std::string path = "level/" + std::to_string(level) + ".tmx";
+    tp::Scene* scene = GameScene::createFromMap(tp::TmxMap::create(path), seed, record().data);
     director->runWithScene(scene);
     GridObjectArray* board = GameScene::boardOf(scene);
     for (int i = 0; i < 3600 && !board->isStill(); ++i) director->mainLoop(1.0f / 60);
@@ -224,7 +226,7 @@ void BM_TurnsWithLevelLoads(benchmark::State& state) {
     constexpr int kTurnsPerLevel = 12;
     // The first board of a process decodes the pictures and sounds it shares with the
     // rest (start-up's cost, not a turn's): built once before the count.
-    GameScene::createLevel(8, 1);  // autoreleased: gone with the first frame's pool
+    GameScene::createFromMap(tp::TmxMap::create("level/8.tmx"), 1, record().data);  // autoreleased
     GridObjectArray* board = nullptr;
     int played = kTurnsPerLevel, level = 7;
     long seed = 1;
