@@ -36,6 +36,7 @@
 #include "engine/scene/Layer.h"
 
 namespace tp {
+class Animation;
 class Sprite;
 class Touch;
 class SpriteBatchNode;
@@ -296,6 +297,8 @@ public:
     GridObject* grid[kGridSize][kGridSize] = {};  // [row][column], retained; holes included
     bool revived = false;
     KTAStar* aStar = nullptr;  // owned
+    // The frames of a crushed piece's blast, built on the first crush and shared by every blast after.
+    tp::Animation* crushFrames = nullptr;  // owned
     tp::Layer* gridLayer = nullptr;
     tp::SpriteBatchNode* uiBatch = nullptr;
     tp::SpriteBatchNode* colorBatch[kColorCount] = {};  // blue, green, orange, purple, red, yellow

@@ -24,6 +24,17 @@ void shrinkChocolate(tp::Node* node) {
         tp::RemoveSelf::create()));
 }
 
+// The blast's frames, looked up once per board: every crushed piece plays the same twelve.
+tp::Animation* blastFrames(GridObjectArray* board) {
+    if (!board->crushFrames) {
+        if (tp::Animate* frames = KTHelper::getAnimate("basecrush/%06d.png", 1, 12, 0.5f, false)) {
+            board->crushFrames = frames->getAnimation();
+            board->crushFrames->retain();
+        }
+    }
+    return board->crushFrames;
+}
+
 }  // namespace
 
 bool GridObject::crush() {
@@ -74,9 +85,7 @@ bool GridObject::crush() {
                     board->gridLayer->addChild(blast, 2);
                 }
                 std::vector<tp::FiniteTimeAction*> steps{tp::DelayTime::create(delay), tp::Show::create()};
-                if (tp::ActionInterval* frames = KTHelper::getAnimate("basecrush/%06d.png", 1, 12, 0.5f, false)) {
-                    steps.push_back(frames);
-                }
+                if (tp::Animation* frames = blastFrames(board)) steps.push_back(tp::Animate::create(frames));
                 steps.push_back(tp::RemoveSelf::create());
                 blast->runAction(tp::Sequence::create(steps));
             }
