@@ -206,15 +206,19 @@ void BM_WholeTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeTurn)->Unit(benchmark::kMillisecond);
 
-// A real level built as the level dialog builds it, run through its opening to play.
+// A real level built as the level dialog builds it and put on screen as the
+// driver's `level` does, run through its opening to play.
 __attribute__((noinline)) GridObjectArray* loadLevel(int level, long seed) {
     tp::Director* director = tp::Director::getInstance();
-    director->reset();
     // The bench's own player record (sound off), never the user's.
     record().data->level = static_cast<uint16_t>(level);
     const std::string path = "level/" + std::to_string(level) + ".tmx";
     tp::Scene* scene = GameScene::createFromMap(tp::TmxMap::create(path), seed, record().data);
-    director->runWithScene(scene);
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
     GridObjectArray* board = GameScene::boardOf(scene);
     for (int i = 0; i < 3600 && !board->isStill(); ++i) director->mainLoop(1.0f / 60);
     return board;
@@ -226,6 +230,7 @@ void BM_TurnsWithLevelLoads(benchmark::State& state) {
     constexpr int kTurnsPerLevel = 12;
     // The first board of a process decodes the pictures and sounds it shares with the
     // rest (start-up's cost, not a turn's): built once before the count.
+    tp::Director::getInstance()->reset();
     GameScene::createFromMap(tp::TmxMap::create("level/8.tmx"), 1, record().data);  // autoreleased
     GridObjectArray* board = nullptr;
     int played = kTurnsPerLevel, level = 7;
