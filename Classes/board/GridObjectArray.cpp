@@ -4,7 +4,6 @@
 
 #include "Classes/board/KTAStar.h"
 #include "Classes/data/PlayData.h"
-#include "engine/actions/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -69,8 +68,6 @@ GridObjectArray::~GridObjectArray() {
     }
     if (aStar) aStar->release();
     aStar = nullptr;
-    if (crushFrames) crushFrames->release();
-    crushFrames = nullptr;
     delete specialObjects;
     specialObjects = nullptr;
     delete changedObjects;

@@ -5,7 +5,6 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObject.h"
 #include "Classes/board/GridObjectArray.h"
-#include "Classes/web/KTHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
@@ -22,17 +21,6 @@ void shrinkChocolate(tp::Node* node) {
     node->runAction(tp::Sequence::create(
         tp::Spawn::create(tp::ScaleTo::create(0.2f, 0), tp::MoveBy::create(0.2f, tp::Vec2(25, 30))),
         tp::RemoveSelf::create()));
-}
-
-// The blast's frames, looked up once per board: every crushed piece plays the same twelve.
-tp::Animation* blastFrames(GridObjectArray* board) {
-    if (!board->crushFrames) {
-        if (tp::Animate* frames = KTHelper::getAnimate("basecrush/%06d.png", 1, 12, 0.5f, false)) {
-            board->crushFrames = frames->getAnimation();
-            board->crushFrames->retain();
-        }
-    }
-    return board->crushFrames;
 }
 
 }  // namespace
@@ -85,7 +73,9 @@ bool GridObject::crush() {
                     board->gridLayer->addChild(blast, 2);
                 }
                 std::vector<tp::FiniteTimeAction*> steps{tp::DelayTime::create(delay), tp::Show::create()};
-                if (tp::Animation* frames = blastFrames(board)) steps.push_back(tp::Animate::create(frames));
+                if (tp::Animate* frames = board->frameAnimations.animate("basecrush/%06d.png", 1, 12, 0.5f)) {
+                    steps.push_back(frames);
+                }
                 steps.push_back(tp::RemoveSelf::create());
                 blast->runAction(tp::Sequence::create(steps));
             }
