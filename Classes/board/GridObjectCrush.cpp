@@ -132,6 +132,7 @@ void GridObject::crushJelly() {
         removeLater(jellyImage);
         jellyImage = nullptr;
         --board->jellyLeft;
+        board->hudShowJelly();
     } else {
         return;
     }

@@ -66,6 +66,26 @@ public:
     // Also turns the UI press sounds on or off.
     void setSoundTag(bool on);
 
+    // --- the settings dialog (PlayDataSettings.cpp) --------------------------
+    // Music ("mst", following "st" until first set apart) and effects ("st")
+    // each alone; setSoundTag above sets both, as the map's switch does.
+    void setMusicTag(bool on);
+    void setEffectsTag(bool on);
+    // The language of the texts ("lng"): the device's, or one the player chose.
+    enum class Language { System = 0, English = 1, Chinese = 2 };
+    Language getLanguage() const { return language_; }
+    void setLanguage(Language language);
+    // The locale the choice stands for ("en", "zh"), or "" for the device's own.
+    static const char* localeOf(Language language);
+    // The choice stored in `store`, read before any record exists (start-up
+    // picks the string file with it); a value out of range reads as System.
+    static Language languageIn(tp::KeyValueStore& store);
+    // Reduced motion ("rdm"): shorter and fewer effects, no bounce.
+    bool getReducedMotion() const { return reducedMotion_; }
+    void setReducedMotion(bool on);
+    // The shared record's choice, false before the record exists.
+    static bool reducedMotion();
+
     // --- levels -------------------------------------------------------------
     bool isLevelUnlock(int level) const;
     void unlockLevel(int level);
@@ -147,9 +167,14 @@ private:
 
     tp::KeyValueStore& store_;
     tp::PersistentQueue* outbox_;
+    static constexpr const char* kMusicKey = "mst";
 
     bool musicTag_ = false;
     bool soundTag_ = false;
+    // The settings dialog's own keys, read by loadSettings() after "st".
+    void loadSettings();
+    Language language_ = Language::System;
+    bool reducedMotion_ = false;
     int lastPlayLevel_ = 0;
 
     int heroCount_[kHeroCount] = {};

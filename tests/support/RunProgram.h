@@ -15,6 +15,8 @@ struct ProgramRun {
 
 // `args` is appended to "--headless"; the script goes to standard input.
 ProgramRun runHeadless(const std::string& script, const std::string& args = "");
+// The same with `args` alone (no --headless: in a window).
+ProgramRun runProgram(const std::string& script, const std::string& args);
 
 // A fresh, empty folder under the system's temporary folder.
 std::string makeTempFolder(const std::string& prefix);
