@@ -41,9 +41,8 @@ public:
     void submit(const DrawList& list) override;
     void endFrame() override;
 
-    // Pins the design-to-pixel mapping (tests, tools); without it the Director's is used.
-    void setViewTransform(const AffineTransform& designToPixel);
-    void useDirectorTransform() { fixedView_ = false; }
+    // Identity until set: design point (x, y) is pixel (x, y).
+    void setViewTransform(const AffineTransform& designToPixel) override;
 
     // Writes what was drawn to a PNG; false (and a logged error) on failure.
     // With a window, call it before endFrame: a shown frame cannot be read back.
@@ -80,7 +79,6 @@ private:
     int width_ = 0, height_ = 0;
     bool software_ = false;
     AffineTransform view_;
-    bool fixedView_ = false;
     unsigned frame_ = 0;
     std::unordered_map<uint64_t, Upload> uploads_;
     // Open groups, innermost last; spare targets are kept for the next frame.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/scene/Scene.h"
 
