@@ -11,8 +11,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,13 +31,6 @@ const Replay kReplays[] = {
 };
 
 void PrintTo(const Replay& replay, std::ostream* out) { *out << replay.script; }
-
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/replay/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One spelling of a state whatever the driver's spacing: jsoncpp writes members in key order.
 std::string canonical(const Json::Value& state) {
@@ -64,7 +55,7 @@ class SeededReplay : public ::testing::TestWithParam<Replay> {};
 
 TEST_P(SeededReplay, EndsEachLevelInTheStateItEndedInBefore) {
     const Replay& replay = GetParam();
-    const std::string script = readFixture(replay.script);
+    const std::string script = readWholeFile(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/replay/" + replay.script);
     ASSERT_FALSE(script.empty()) << replay.script;
     const ProgramRun run = runHeadless(script, "--data-dir " + makeTempFolder("replay"));
     ASSERT_EQ(run.exitCode, 0) << run.err;

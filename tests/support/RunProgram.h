@@ -16,6 +16,9 @@ struct ProgramRun {
 // `args` is appended to "--headless"; the script goes to standard input.
 ProgramRun runHeadless(const std::string& script, const std::string& args = "");
 
+// A file's bytes; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
 // A fresh, empty folder under the system's temporary folder.
 std::string makeTempFolder(const std::string& prefix);
 

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ModuleOrder.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -106,24 +105,17 @@ TEST(ModuleOrderBlock, ReadsLevelsFromTheTopAndRefusesAMissingOrRepeatedBlock) {
     EXPECT_NE(problems[0].find("top is named twice"), std::string::npos);
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(EngineModules, EveryIncludeUnderEnginePointsDownTheOrder) {
     const fs::path root = TUMBLEPLUM_SOURCE_DIR;
     std::vector<std::string> problems;
-    const ModuleOrder order = readModuleOrder(readFile(root / "engine/README.md"), problems);
+    const ModuleOrder order = readModuleOrder(readWholeFile((root / "engine/README.md").string()), problems);
     ASSERT_FALSE(order.empty()) << joined(problems);
 
     std::vector<SourceFile> files;
     for (const auto& entry : fs::recursive_directory_iterator(root / "engine")) {
         const std::string extension = entry.path().extension().string();
         if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp" || extension == ".inl"))
-            files.push_back({fs::relative(entry.path(), root).generic_string(), readFile(entry.path())});
+            files.push_back({fs::relative(entry.path(), root).generic_string(), readWholeFile(entry.path().string())});
     }
     ASSERT_GT(files.size(), 100u) << "the engine's sources were not found under " << root;
     for (const std::string& line : includeViolations(order, files)) problems.push_back(line);
