@@ -445,6 +445,8 @@ private:
     void layOutCells();
     void ensurePossibleMove();
     void slideIn();
+    // The player chose reduced motion: no overshoot, no pick-up pulse, no words of praise.
+    bool reducedMotion() const;
     // Draws a colour in play (plus `kindOffset`) for (row, column) until it makes
     // no line and `forbidden` allows it; bounded, with a fallback for too few colours.
     int drawLinelessColor(int row, int column, int kindOffset,

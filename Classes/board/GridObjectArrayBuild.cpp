@@ -324,8 +324,16 @@ void GridObjectArray::ensurePossibleMove() {
                  kLoadReshuffleRounds * (kReshuffleTries + 1));
 }
 
+bool GridObjectArray::reducedMotion() const { return playData && playData->getReducedMotion(); }
+
 void GridObjectArray::slideIn() {
     gridLayer->setPositionX(640);
+    if (reducedMotion()) {
+        // The same 0.7 s, so the banner comes at its time, without the overshoot.
+        gridLayer->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.7f, tp::Vec2(0, 0)), 2.0f),
+                                                  tp::CallFunc::create([this] { showHengfu(); })));
+        return;
+    }
     gridLayer->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(-20, 0)), 2.0f),
                                               tp::MoveTo::create(0.2f, tp::Vec2(0, 0)),
                                               tp::Place::create(tp::Vec2(0, 0)),

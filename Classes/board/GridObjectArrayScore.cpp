@@ -3,6 +3,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/Localized.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -47,11 +48,11 @@ void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {
 
 void GridObjectArray::addCombo() {
     ++combo;
-    if (combo < 4 || combo > 6 || levelFinished) return;
+    if (combo < 4 || combo > 6 || levelFinished || reducedMotion()) return;
     float delay = 0;
     if (gridLayer->getChildByTag(kComboTags[0])) delay += 0.8f;
     if (gridLayer->getChildByTag(kComboTags[1])) delay += 0.5f;
-    tp::Sprite* praise = BoardSprites::fromFrame(kComboFrames[combo - 4]);
+    tp::Sprite* praise = BoardSprites::fromFrame(localizedFrameName(kComboFrames[combo - 4]));
     praise->setPosition(320, 610);
     praise->setScale(0.4f);
     praise->setVisible(false);

@@ -51,7 +51,7 @@ void GridObjectArray::touchBegan(tp::Vec2 location) {
     swapFrom = getObjectIndexFromPoint(location);
     const signed char row = static_cast<signed char>(swapFrom / 9);
     const signed char column = static_cast<signed char>(swapFrom % 9);
-    if (canMoveAt(row, column)) grid[row][column]->pickedUp();
+    if (canMoveAt(row, column) && !reducedMotion()) grid[row][column]->pickedUp();
 }
 
 void GridObjectArray::touchMoved(tp::Vec2 location) {

@@ -183,6 +183,10 @@ void GameLayer::setUpItems() {
     } else if (extraStep_) {
         extraStep_->setVisible(false);
     }
+    // A slot's lock lies under its item: an open slot hides it, or the armed
+    // hammer would blink into a padlock.
+    if (auto* lock = tp::UIHelper::seek<tp::Widget>(root_, "Image_hamberLock")) lock->setVisible(!hammerOpen);
+    if (auto* lock = tp::UIHelper::seek<tp::Widget>(root_, "Image_add5Lock")) lock->setVisible(!extraStepOpen);
 }
 
 void GameLayer::placeStarMarkers() {
@@ -216,6 +220,7 @@ void GameLayer::changeTimeOrStemp(int value, bool isTime) {
         return;
     }
     leftStepCount_->setText(std::to_string(value));
+    if (playData() && playData()->getReducedMotion()) return;
     // A new pulse starts from wherever the last one left the label.
     leftStepCount_->stopAllActionsByTag(kPulseTag);
     tp::Action* pulse = tp::Sequence::create(tp::ScaleTo::create(kPulseHalfSeconds, kPulseScale),

@@ -11,6 +11,7 @@
 #include "Classes/map/LevelDetailLayer.h"
 #include "Classes/map/LevelMenu.h"
 #include "Classes/map/LevelMenuItem.h"
+#include "Classes/map/SettingsLayer.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/shell/NoticeLayer.h"
@@ -118,12 +119,25 @@ void PathLayer::addScrollView() {
 }
 
 void PathLayer::addSoundSwitch() {
-    soundSwitch_ = tp::Sprite::create(data_->getSoundTag() ? kSoundOn : kSoundOff);
+    soundSwitch_ = tp::Sprite::create(soundShownOn() ? kSoundOn : kSoundOff);
     if (!soundSwitch_) return;
     const tp::Size size = soundSwitch_->getContentSize();
     soundSwitch_->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
     soundSwitch_->setPosition(635 - size.width * 0.5f, visibleTop() - 5 - size.height * 0.5f);
     addChild(soundSwitch_, kSoundSwitchZ);
+    addSettingsButton();
+}
+
+// Left of the sound switch, on its row.
+void PathLayer::addSettingsButton() {
+    constexpr float kGap = 12;  // points between the two
+    settingsButton_ = tp::Sprite::create(kSettingsPicture);
+    if (!settingsButton_ || !soundSwitch_) return;
+    const float width = settingsButton_->getContentSize().width;
+    settingsButton_->setPosition(soundSwitch_->getPositionX() - soundSwitch_->getContentSize().width * 0.5f - kGap -
+                                     width * 0.5f,
+                                 soundSwitch_->getPositionY());
+    addChild(settingsButton_, kSoundSwitchZ);
 }
 
 void PathLayer::addPathImages() {
@@ -326,29 +340,65 @@ bool PathLayer::onSoundSwitch(tp::Vec2 point) const {
     return soundSwitch_ && soundSwitch_->getBoundingBox().containsPoint(convertToNodeSpace(point));
 }
 
-bool PathLayer::onTouchBegan(tp::Touch* touch) { return onSoundSwitch(touch->getLocation()); }
+bool PathLayer::onSettingsButton(tp::Vec2 point) const {
+    return settingsButton_ && settingsButton_->getBoundingBox().containsPoint(convertToNodeSpace(point));
+}
+
+bool PathLayer::onTouchBegan(tp::Touch* touch) {
+    return onSoundSwitch(touch->getLocation()) || onSettingsButton(touch->getLocation());
+}
 
 void PathLayer::onTouchMoved(tp::Touch* touch) {
     if (onSoundSwitch(touch->getLocation())) soundSwitch_->setPosition(convertToNodeSpace(touch->getLocation()));
 }
 
 void PathLayer::onTouchEnded(tp::Touch* touch) {
+    if (onSettingsButton(touch->getLocation()) && !onSoundSwitch(touch->getLocation())) {
+        playEffect(data_, "sfx/button_release.mp3");
+        openSettings();
+        return;
+    }
     if (!onSoundSwitch(touch->getLocation())) return;
-    data_->setSoundTag(!data_->getSoundTag());
+    data_->setSoundTag(!soundShownOn());
     showSoundState();
+}
+
+bool PathLayer::soundShownOn() const { return data_->getSoundTag() || data_->getMusicTag(); }
+
+void PathLayer::showSoundPicture() {
+    if (!soundSwitch_) return;
+    if (tp::Texture* picture = tp::TextureCache::getInstance()->addImage(soundShownOn() ? kSoundOn : kSoundOff))
+        soundSwitch_->setTexture(picture);
 }
 
 void PathLayer::showSoundState() {
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();
-    const bool on = data_->getSoundTag();
-    if (tp::Texture* picture = tp::TextureCache::getInstance()->addImage(on ? kSoundOn : kSoundOff))
-        soundSwitch_->setTexture(picture);
-    if (!on) {
+    showSoundPicture();
+    if (!soundShownOn()) {
         audio->pauseBackgroundMusic();
         return;
     }
     audio->playEffect("sfx/button_release.mp3");
     if (data_->getMusicTag()) audio->playBackgroundMusic(kMusic, true);
+}
+
+SettingsLayer* PathLayer::openSettings() {
+    if (walking_ || LevelDetailLayer::getIns() || getChildByTag(kSettingsTag)) return nullptr;
+    SettingsLayer* dialog = SettingsLayer::create(data_, kMusic);
+    if (!dialog) return nullptr;
+    dialog->setOnClose([this] { showSoundPicture(); });
+    // Every text of the map changes with the language: a new map, with the dialog open on it.
+    dialog->setOnLanguage([data = data_] {
+        tp::Scene* scene = tp::Scene::create();
+        if (PathLayer* map = createWithPlayData(data)) {
+            scene->addChild(map);
+            map->openSettings();
+        }
+        tp::Director::getInstance()->replaceScene(scene);
+    });
+    addChild(dialog, kDetailZ, kSettingsTag);
+    dialog->setMoveIn();
+    return dialog;
 }
 
 void PathLayer::keyBackClicked() { KeybackLayer::create(); }

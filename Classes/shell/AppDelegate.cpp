@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -51,7 +52,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     frames->addSpriteFramesWithFile("textures/ui.plist");
     frames->addSpriteFramesWithFile("textures/game.plist");
 
-    // The answer is not needed: the call reads the language's string file now.
+    // The player's language choice stands below the hosts' --lang. The answer
+    // is not needed: the call reads the language's string file now.
+    tp::Device::setChosenLanguage(PlayData::localeOf(PlayData::languageIn(store)));
     localized("load");
 
     tp::Scene* scene = tp::Scene::create();

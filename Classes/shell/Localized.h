@@ -18,7 +18,13 @@ const char* localized(const char* key);
 // "\n" becomes a line feed, and the first line of a key wins.
 std::map<std::string, std::string> parseLocalizedStrings(const std::string& text);
 
-// Tests only: empties the table so that the next lookup reads `file` (a
-// resource name or an absolute path); null goes back to the language's file.
+// A sheet frame with words painted in it, in the language of the texts:
+// "taptostart.png" answers "taptostart_zh.png" while the Chinese string file
+// is in use and the sheets hold that frame, else the name itself.
+std::string localizedFrameName(const std::string& name);
+
+// Empties the table so that the next lookup reads `file` (a resource name or
+// an absolute path, for tests); null goes back to the language's file, as the
+// settings do when the player picks another language.
 // Texts handed out before stay valid.
 void resetLocalizedTable(const char* file);

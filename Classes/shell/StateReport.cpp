@@ -11,6 +11,7 @@
 #include "Classes/frontend/KTUILayer.h"
 #include "Classes/game/WinLayer.h"
 #include "Classes/map/PathLayer.h"
+#include "Classes/shell/Localized.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/BaseUI.h"
 #include "Classes/tutorial/BaseGuide.h"
@@ -122,6 +123,7 @@ const char* StateReport::screenName() {
 Json::Value StateReport::describe() {
     Json::Value state(Json::objectValue);
     state["screen"] = screenName();
+    state["language"] = localized("language");  // "english" or "chinese": the string file in use
     state["level"] = 0;
     if (const GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene())) {
         state["level"] = board->playData ? board->playData->level : 0;

@@ -19,6 +19,8 @@ class KTTeachLayer : public tp::Layer {
 public:
     static constexpr int kTag = 9999;       // the running scene's child that is the current overlay
     static constexpr int kPriority = -9999;  // above every other touch handler of the game
+    static constexpr int kTextTag = 333;    // the step's text label, a child of its box
+    static constexpr int kFigureTag = 334;  // the guide figure in the box, when the step has one
     static constexpr int kFirstStep = 1;
     static constexpr int kLastStep = 24;
 

@@ -1,22 +1,12 @@
-// The event service's request body (POST /events): the batch reader.
-#include <json/json.h>
-
+// The event service's request body (POST /events): the batch validation,
+// which never throws and judges each element on its own.
 #include <string>
-#include <vector>
 
 #include "FuzzSupport.h"
 #include "services/events/EventBatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Drain drain;
-    std::vector<Event> events;
-    std::string reason;
-    try {
-        EventBatch::parse(fuzz::text(data, size), events, reason);
-    } catch (const Json::Exception&) {
-        // Nesting past JSON's depth limit throws today (regressions/eventbody);
-        // the batch reader being reworked on its own branch never throws, and
-        // this goes then.
-    }
+    EventBatch::validate(fuzz::text(data, size));
     return 0;
 }

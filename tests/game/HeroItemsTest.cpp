@@ -8,6 +8,7 @@
 #include "Classes/game/EndLayer.h"
 #include "Classes/shell/NoticeLayer.h"
 #include "ResultFixture.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelBMFontWidget.h"
 
@@ -125,6 +126,38 @@ TEST_F(HeroItemsTest, TheHammerBlinksThenCrushesTheTouchedCellAloneAndTheBoardRe
     for (const auto& row : board->grid)
         for (const GridObject* cell : row) chocolate += cell->chocolateImage ? 1 : 0;
     EXPECT_EQ(chocolate, 1);
+}
+
+// While the armed hammer blinks, its slot shows the empty tray between blinks, never the lock
+// that a closed slot shows; a closed slot keeps its lock.
+TEST_F(HeroItemsTest, AnOpenSlotShowsNoLockUnderItsItem) {
+    ASSERT_FALSE(data->isHoleUnlocked(kHammer));
+    board(resulttest::rules(0, 20));
+    GameLayer* closed = GameLayer::getIns();
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(widget<tp::Widget>(closed, "Image_hamberLock")->isVisible());
+    EXPECT_FALSE(closed->getHammerWidget()->isVisible());
+    scene->removeAllChildren();  // only ever one game scene's board and HUD
+
+    playWithItems(resulttest::rules(0, 20), 2);
+    EXPECT_FALSE(widget<tp::Widget>(hud, "Image_hamberLock")->isVisible());
+    EXPECT_FALSE(widget<tp::Widget>(hud, "Image_add5Lock")->isVisible());
+    press(hammer());
+    ASSERT_TRUE(hud->isHammerArmed());
+    bool blinkedOff = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        frames(1);
+        if (!blinkedOff && !hammer()->isVisible()) {
+            // Kept next to the test program, to look at: the slot between two blinks.
+            auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
+            ASSERT_TRUE(renderer);
+            tp::Director::getInstance()->drawScene(*renderer);
+            EXPECT_TRUE(renderer->savePng("hud-hammer-blinking.png"));
+            blinkedOff = true;
+        }
+        EXPECT_FALSE(widget<tp::Widget>(hud, "Image_hamberLock")->isVisible()) << "frame " << frame;
+    }
+    EXPECT_TRUE(blinkedOff);
 }
 
 TEST_F(HeroItemsTest, ASecondItemWaitsUntilTheHammersCascadeIsOver) {

@@ -209,6 +209,16 @@ const std::map<std::string, std::string> kGameKeys = {
     // unlock guides
     {"lead1001", ""}, {"lead1002", ""}, {"lead1003", ""}, {"lead1101", ""}, {"lead1102", ""}, {"lead1201", ""},
     {"lead1202", ""}, {"lead1301", ""}, {"lead1302", ""}, {"lead1303", ""}, {"lead1401", ""},
+    // the settings dialog
+    {"settings", ""}, {"music", ""}, {"effects", ""}, {"reducedMotion", ""}, {"languageTitle", ""},
+    {"langSystem", ""}, {"langEnglish", ""}, {"langChinese", ""},
+    // start screen and the words of praise, painted into pictures
+    {"tapToStart", ""}, {"subtitle", ""}, {"praiseCool", ""}, {"praiseAwesome", ""}, {"praiseAmazing", ""},
+    // lessons: "lesson" and the step number, named by settings/leader.csv
+    {"lesson1", ""}, {"lesson2", ""}, {"lesson3", ""}, {"lesson4", ""}, {"lesson5", ""}, {"lesson6", ""},
+    {"lesson7", ""}, {"lesson8", ""}, {"lesson9", ""}, {"lesson10", ""}, {"lesson11", ""}, {"lesson12", ""},
+    {"lesson13", ""}, {"lesson14", ""}, {"lesson15", ""}, {"lesson16", ""}, {"lesson17", ""}, {"lesson18", ""},
+    {"lesson19", ""}, {"lesson20", ""}, {"lesson21", ""}, {"lesson22", ""}, {"lesson23", ""}, {"lesson24", ""},
 };
 
 // The printf conversions of a text in order; a '%' that starts none is "?",

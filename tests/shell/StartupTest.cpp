@@ -43,6 +43,24 @@ TEST(Startup, FirstScreenIsTheStartScreen) {
     EXPECT_TRUE(state["sounds"].isArray());
 }
 
+// The language the player chose in the settings picks the string file at start-up; --lang stands above it.
+TEST(Startup, TheChosenLanguagePicksTheStringFileBelowTheCommandLine) {
+    const std::string folder = makeTempFolder("language");
+    {
+        tp::KeyValueStore store(folder);
+        store.setIntegerForKey("lng", 2);  // Chinese
+        store.flush();
+    }
+    struct Case { const char* options; const char* language; } cases[] = {
+        {"", "chinese"}, {"--lang en ", "english"}};
+    for (const auto& c : cases) {
+        const ProgramRun run = runHeadless("frames 2\nstate\n", std::string(c.options) + "--data-dir " + folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Json::Value state = parseLine(run.out.substr(run.out.rfind('{')));
+        EXPECT_EQ(state["language"].asString(), c.language) << c.options;
+    }
+}
+
 TEST(Startup, BadScriptLinesAreNamedAndEndTheRunWithCodeTwo) {
     struct Case { const char* script; const char* expected; };
     const Case cases[] = {

@@ -32,10 +32,14 @@ std::string makeTempFolder(const std::string& prefix) {
 }
 
 ProgramRun runHeadless(const std::string& script, const std::string& args) {
+    return runProgram(script, "--headless " + args);
+}
+
+ProgramRun runProgram(const std::string& script, const std::string& args) {
     const std::string folder = makeTempFolder("run");
     const std::string scriptPath = folder + "/script.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' --headless " + args + " --script '" +
+    const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' " + args + " --script '" +
                                 scriptPath + "' >'" + folder + "/out' 2>'" + folder + "/err' </dev/null";
     const int status = std::system(command.c_str());
     ProgramRun run;

@@ -15,6 +15,8 @@ struct ProgramRun {
 
 // `args` is appended to "--headless"; the script goes to standard input.
 ProgramRun runHeadless(const std::string& script, const std::string& args = "");
+// The same with `args` alone (no --headless: in a window).
+ProgramRun runProgram(const std::string& script, const std::string& args);
 
 // A file's bytes; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
