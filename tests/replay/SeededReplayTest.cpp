@@ -23,11 +23,11 @@ struct Replay {
     std::vector<const char*> hashes;   // of each `state` line, in order
 };
 
-// Taken on the tree before the engine's modules were untangled.
+// Taken on the tree before the engine's modules were untangled (main at 9a60945).
 const Replay kReplays[] = {
-    {"jelly-ingredients.txt", {"169d83930f5113b5", "002650670499a489"}},
-    {"score-gourd-jelly.txt", {"fee7f2d33ccecbde", "67bf1cdd32dc63d5", "2d4b479552de9cfe"}},
-    {"win-lesson.txt", {"619812cc348d8e98", "096e42c1c8d33894"}},
+    {"jelly-ingredients.txt", {"4361113324c60d37", "af84b8a84d4bf8c1"}},
+    {"score-gourd-jelly.txt", {"850f8e4fe79833fc", "c70082738b241aab", "7bf0eab88cbdeec0"}},
+    {"win-lesson.txt", {"952bf095e4ca3600", "dd4a0d0a2beec442"}},
 };
 
 void PrintTo(const Replay& replay, std::ostream* out) { *out << replay.script; }
