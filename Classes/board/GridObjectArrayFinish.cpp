@@ -73,7 +73,8 @@ bool convertLeftoverMoves(GridObjectArray& board) {
         const int column = static_cast<int>(board.random().next() % 9);
         choose(row, column);
     }
-    for (int i = 0; i < kGridSize * kGridSize && static_cast<int>(chosen.size()) < due; ++i) choose(i / 9, i % 9);
+    for (int i = 0; i < kGridSize * kGridSize && static_cast<int>(chosen.size()) < due; ++i)
+        choose(cellRow(i), cellColumn(i));
     float delay = 0;
     for (const auto& [row, column] : chosen) {
         delay += GridObjectArray::kConversionStep;

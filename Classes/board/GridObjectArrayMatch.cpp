@@ -149,8 +149,8 @@ bool GridObjectArray::checkCrush() {
                 turnBeginWithoutChocklate();
                 turnBegun = true;
             }
-            grid[swapFrom / 9][swapFrom % 9]->removeFakeImage();
-            grid[swapTo / 9][swapTo % 9]->removeFakeImage();
+            grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
+            grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
             swapFrom = kNoCell;
             swapTo = kNoCell;
         } else if (hasCombin()) {
@@ -211,8 +211,8 @@ bool GridObjectArray::checkCrush() {
             canCrushInOneStep();
         }
         if (swapPending) {
-            grid[swapFrom / 9][swapFrom % 9]->removeFakeImage();
-            grid[swapTo / 9][swapTo % 9]->removeFakeImage();
+            grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
+            grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
         }
         if (hasEmptyAtStart) initEmptyGrid();
     } else {
@@ -230,9 +230,9 @@ bool GridObjectArray::checkCrush() {
 void GridObjectArray::finishFruitlessCheck(GridPointArray& chocolates, bool swapPending) {
     crushRunning = false;
     if (swapPending) {
-        GridObject* from = grid[swapFrom / 9][swapFrom % 9];
-        GridObject* to = grid[swapTo / 9][swapTo % 9];
-        changePosition(swapFrom / 9, swapFrom % 9, swapTo / 9, swapTo % 9);
+        GridObject* from = grid[cellRow(swapFrom)][cellColumn(swapFrom)];
+        GridObject* to = grid[cellRow(swapTo)][cellColumn(swapTo)];
+        changePosition(cellRow(swapFrom), cellColumn(swapFrom), cellRow(swapTo), cellColumn(swapTo));
         auto sendBack = [this](GridObject* cell, int zOrder) {
             if (!cell->fakeImage) return;
             gridLayer->reorderChild(cell->fakeImage, zOrder);
