@@ -13,6 +13,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/web/KTHelper.h"  // the analytics hook for a level's first pass
 #include "engine/actions/Actions.h"
@@ -108,7 +109,7 @@ void showResultBanner(GridObjectArray& board, const char* text) {
     const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
     tp::Sprite* banner = BoardSprites::fromFrame(GridObjectArray::getHengfuName());
     const tp::Size size = banner->getContentSize();
-    const tp::Vec2 start(320, top + 0.6f * size.height);
+    const tp::Vec2 start(kDesignCentreX, top + 0.6f * size.height);
     banner->setPosition(start);
     board.addChild(banner, 99, GridObjectArray::kResultBannerTag);
     if (tp::LabelBMFont* label = tp::LabelBMFont::create(text, "UI/labelBmfontWHITE.fnt")) {
@@ -118,7 +119,7 @@ void showResultBanner(GridObjectArray& board, const char* text) {
     }
     board.playSound("sfx/info_swoop_in1.mp3");
     banner->runAction(tp::Sequence::create(
-        tp::EaseInOut::create(tp::MoveTo::create(0.3f, tp::Vec2(320, 568)), 2.0f), tp::DelayTime::create(1.0f),
+        tp::EaseInOut::create(tp::MoveTo::create(0.3f, kDesignCentre), 2.0f), tp::DelayTime::create(1.0f),
         tp::CallFunc::create([&board] { board.playSound("sfx/info_swoop_out1.mp3"); }),
         tp::MoveTo::create(0.3f, start), tp::RemoveSelf::create()));
 }
@@ -132,8 +133,8 @@ void showResult(GridObjectArray& board) {
     tp::log("GridObjectArray: level over with score %d, %s", board.score, won ? "won" : "lost");
     board.gridLayer->runAction(tp::Sequence::create({
         tp::DelayTime::create(kBoardLeavesAfter),
-        tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(640, 0)), 2.0f),
-        tp::Place::create(tp::Vec2(640, 0)),
+        tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(kDesignWidth, 0)), 2.0f),
+        tp::Place::create(tp::Vec2(kDesignWidth, 0)),
         tp::CallFunc::create([&board, won] {
             if (won) {
                 board.showWinLayer();

@@ -7,6 +7,7 @@
 #include "Classes/board/GridObjectArray.h"
 
 #include "Classes/board/BoardSprites.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
@@ -256,7 +257,7 @@ void GridObjectArray::showNoMovesBanner() {
     tp::Director* director = tp::Director::getInstance();
     const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
     tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
-    const tp::Vec2 start(320, top + 0.6f * banner->getContentSize().height);
+    const tp::Vec2 start(kDesignCentreX, top + 0.6f * banner->getContentSize().height);
     banner->setPosition(start);
     addChild(banner, 99, kNoMovesBannerTag);
     if (tp::LabelBMFont* text = tp::LabelBMFont::create(localized("noAvailble"), "UI/labelBmfontWHITE.fnt")) {
@@ -266,7 +267,7 @@ void GridObjectArray::showNoMovesBanner() {
     }
     playSound("sfx/info_swoop_in1.mp3");
     banner->runAction(tp::Sequence::create(
-        tp::EaseInOut::create(tp::MoveTo::create(0.3f, tp::Vec2(320, 568)), 2.0f), tp::DelayTime::create(1.0f),
+        tp::EaseInOut::create(tp::MoveTo::create(0.3f, kDesignCentre), 2.0f), tp::DelayTime::create(1.0f),
         tp::CallFunc::create([this] { playSound("sfx/info_swoop_out1.mp3"); }), tp::MoveTo::create(0.3f, start),
         tp::RemoveSelf::create()));
     scheduleOnce([this](float) { resetAllGrid(); }, 1.6f, "resetAllGrid");
