@@ -25,8 +25,10 @@
 // Positions are design points, y up; rows are counted from the top.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes/board/BoardTypes.h"
@@ -42,6 +44,7 @@ class SpriteBatchNode;
 class TmxMap;
 struct TmxObject;
 }  // namespace tp
+class FinaleTapLayer;
 class GameLayer;
 class KTAStar;
 class KTWayPoints;
@@ -167,6 +170,9 @@ public:
     }
 
     // --- score, combos and sounds ------------------------------------------------------
+    // Adds the points at once; the label shows at `point`, or, while an effect gathers
+    // its points (a stripe's line, a colour clear, a combination), joins the effect's
+    // one label, shown with the total where it fired when the effect ends.
     void addScore(int code, int points, tp::Vec2 point);
     void addCombo();
     void playOneLineSfx(bool row, GridObject* cell);
@@ -180,6 +186,7 @@ public:
 
     // --- refill -----------------------------------------------------------------------
     void objectFill();
+    // Fills (row, column) straight from above, then each cell a moved piece leaves, in turn.
     void dropDownOneLine(int row, int column);
     void moveInOneLine(KTWayPoints* list, bool& done);
     // The straight form: the piece at the list's last point falls to its first.
@@ -204,6 +211,11 @@ public:
     void turnEnd(GridPointArray* chocolates);
     void useOneMove();
     void useOneSecond();
+    // The one-second tick of a time level.
+    void startClock();
+    // A time level's clock waits while a lesson step or an unlock guide is on screen.
+    void holdClockForTutorial();
+    bool isClockHeld() const { return clockHeld_; }
     void addStep(signed char moves);
     // Seconds granted (time pieces, items); ignored once the level is over.
     void addTime(float seconds);
@@ -427,6 +439,18 @@ public:
     // The result of a finished level has been saved and its dialog is on its way.
     bool resultShown = false;
 
+    // --- the finale's pace (GridObjectArrayFinish.cpp) ----------------------------------
+    // From now on this board's finale (from the level's end to its result dialog) runs
+    // kFinaleHurry times faster, at once when it is running. Every timer and action takes
+    // the same steps, only more of them a frame, so the draws, the final board and the
+    // score stay as they were. A tap during the finale asks for it; a reduced-motion
+    // setting can ask for it when the board is built.
+    void hurryFinale();
+    bool isFinaleHurried() const { return finaleHurried_; }
+    // The level is over and its result dialog has not opened yet.
+    bool isFinaleRunning() const { return finaleRunning_; }
+    static constexpr int kFinaleHurry = 4;
+
 protected:
     GridObjectArray() = default;
     bool initWithPlayData(PlayData* data);
@@ -437,7 +461,9 @@ private:
     void readSeedAndTutorial(const tp::TmxMap& map);
     void readRules(const tp::TmxMap& map);
     void readObjectGroups(const tp::TmxMap& map);
-    void readObject(const std::string& group, const tp::TmxObject& object);
+    void readObject(const std::string& file, const std::string& group, const tp::TmxObject& object);
+    // Whether a pass-through from (row, column) to its exit would let the refill walk in a circle.
+    bool passThroughMakesLoop(int row, int column, int exitRow, int exitColumn) const;
     void computePlayingArea();
     void placeStartingIngredients(GridPointArray& cells);
     void placeStartingGourds(GridPointArray& cells);
@@ -445,6 +471,10 @@ private:
     void layOutCells();
     void ensurePossibleMove();
     void slideIn();
+    // The finale's bracket: a tap listener and the pace while it runs.
+    void beginFinale();
+    void endFinale();
+    void applyFinalePace() const;
     // The player chose reduced motion: no overshoot, no pick-up pulse, no words of praise.
     bool reducedMotion() const;
     // Draws a colour in play (plus `kindOffset`) for (row, column) until it makes
@@ -485,12 +515,33 @@ private:
     void crushMatch(Match& match);
     void finishFruitlessCheck(GridPointArray& chocolates, bool swapPending);
     void showNoMovesBanner();
+    // One label for an effect's points (GridObjectArrayScore.cpp): while a frame is open
+    // the points scored sum into one label at its place, shown when it closes. A special
+    // piece crushed by an effect opens one for itself and what it fires; a line, a blast
+    // or a colour clear joins the frame open, or opens its own; a swap combination opens
+    // one for all its lines.
+    struct ScoreFrame {
+        tp::Vec2 at;
+        int points = 0;
+        int colorIndex = -1;  // of the first points gathered
+    };
+    void beginScoreFrame(tp::Vec2 at);
+    // Joins the frame open, or opens one at `at`; true when it opened one to close.
+    bool beginEffectScore(tp::Vec2 at);
+    void endScoreFrame();
+    void showScoreLabel(int colorIndex, int points, tp::Vec2 point);
+    std::vector<ScoreFrame> scoreFrames_;
     // Refill helpers.
     void slideIntoEmptyCells();
     void queueNewPieces();
     int chooseIngredientCell();
     void launchNewPieces(int ingredientCell);
     float waitBehindQueues(int row, int column) const;
+    // One straight fill of dropDownOneLine; the cell to fill next, or kNoCell.
+    signed char dropDownOneCell(int row, int column);
+    // Whether the piece at (fromRow, fromColumn) has been in (row, column) during this pass.
+    bool visitedThisPass(int fromRow, int fromColumn, int row, int column) const;
+    void recordPassVisit(int fromRow, int fromColumn, int row, int column);
     tp::Vec2 tilePosition(int row, int column) const;
     void runPassThroughCopy(tp::Sprite* picture, tp::Node* parent, tp::Vec2 at, float delay, float speed);
     // HUD calls, skipped while there is no HUD.
@@ -498,8 +549,11 @@ private:
     void hudShowCounter(int value, bool isTime);
     void hudSetTouch(bool enabled);
     void hudShowGoal();
+    void hudShowJelly();
 
     LevelRandom random_;
+    // The cells each piece has been in during the current refill pass.
+    std::unordered_map<const tp::Sprite*, std::bitset<kGridSize * kGridSize>> passVisits_;
     short leftMove_ = 0;
     short leftTime_ = 0;
     int moveLimit_ = 0;
@@ -512,6 +566,10 @@ private:
     long seedOverride_ = 0;
     bool itemChosen_[3] = {};
     bool hudJoined_ = false;
+    bool clockHeld_ = false;
+    bool finaleHurried_ = false;
+    bool finaleRunning_ = false;
+    FinaleTapLayer* finaleTap_ = nullptr;  // a child while the finale runs
 
     friend class GridObject;
 };

@@ -194,6 +194,9 @@ void GridObjectArray::objectCrushNoAffectRound(int row, int column, bool withSco
     if (!isInsideGrid(row, column)) return;
     GridObject* cell = grid[row][column];
     if (!(cell->gridType & GRID_GRID) || cell->needFill) return;
+    // A special that fires here shows one label for itself and all it crushes.
+    const bool special = cell->objectImage && cell->isSpecialObject();
+    if (special) beginScoreFrame(cell->tilePosition());
     if (cell->creamImage || cell->chocolateImage) addScore(COLOR_BOMB, 20, cell->tilePosition());
     if (withScore && cell->canMove() && !cell->isIngredient()) {
         int points = 60;
@@ -202,10 +205,11 @@ void GridObjectArray::objectCrushNoAffectRound(int row, int column, bool withSco
         if (cell->isCountdownPiece()) points += 3000;
         addScore(COLOR_BOMB, points, cell->tilePosition());
     }
-    if (cell->objectImage && cell->isSpecialObject()) {
+    if (special) {
         cell->moved = false;
         objectCrushWithoutSpecial(row, column, true);
         objectSpecialEffect(row, column);
+        endScoreFrame();
     } else {
         cell->crush();
     }

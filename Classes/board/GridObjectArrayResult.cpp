@@ -40,6 +40,8 @@ int GridObjectArray::getCanMoveGridCount() const {
 }
 
 void GridObjectArray::showWinLayer() {
+    // The result dialog ends the finale, and its own animations run at their pace.
+    endFinale();
     if (GameLayer* hud = gameLayer) hud->removeFromParent();
     releaseHud();
     tp::Scene* scene = tp::Scene::create();
@@ -56,6 +58,7 @@ void GridObjectArray::showWinLayer() {
 }
 
 void GridObjectArray::showLoseLayer() {
+    endFinale();
     // One result dialog at a time: never over the failure screen or an open offer.
     const EndLayer* open = EndLayer::getIns();
     if (!gameLayer || getChildByTag(kLoseLayerTag) || (open && open->getParent() == this)) return;
@@ -83,7 +86,8 @@ void GridObjectArray::continueFromFail() {
         addStep(kContinueMoves);
     } else if (isTimeLevel()) {
         addTime(kContinueSeconds);
-        schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+        clockHeld_ = false;
+        startClock();
     }
     if (pepperTurns > 0) {
         for (int row = minRow; row <= maxRow; ++row) {
@@ -134,5 +138,7 @@ void GridObjectArray::quitOfferClosed() {
 
 void GridObjectArray::onExit() {
     stopTimeWarning();
+    // The next scene runs at its own pace.
+    endFinale();
     tp::Layer::onExit();
 }

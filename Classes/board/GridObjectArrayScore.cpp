@@ -32,19 +32,51 @@ void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {
     score += points;
     // Nothing gained shows no label; the digit atlas has no sign either.
     if (points == 0) return;
-    if (tp::LabelAtlas* label = tp::LabelAtlas::create(std::to_string(points), "UI/labelatlas1.png", 33, 47, 47)) {
-        label->setScale(0.5f);
-        label->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
-        label->setPosition(point);
-        int index = code / 100;
-        if (index < 0 || index >= kColorCount) index = static_cast<int>(random_.next() % kColorCount);
-        label->setColor(kScoreColors[index]);
-        gridLayer->addChild(label, 99);
-        label->runAction(tp::Sequence::create(
-            tp::Spawn::create(tp::ScaleTo::create(0.2f, 0.8f), tp::MoveBy::create(0.8f, tp::Vec2(0, 40))),
-            tp::FadeOut::create(0.2f), tp::RemoveSelf::create()));
+    // Blockers and bombs take a colour at random, drawn even for a gathered label so the
+    // level's generator gives the same pieces whether labels gather or not.
+    int index = code / 100;
+    if (index < 0 || index >= kColorCount) index = static_cast<int>(random_.next() % kColorCount);
+    if (!scoreFrames_.empty()) {
+        ScoreFrame& frame = scoreFrames_.back();
+        frame.points += points;
+        if (frame.colorIndex < 0) frame.colorIndex = index;
+    } else {
+        showScoreLabel(index, points, point);
     }
     hudShowScore();
+}
+
+void GridObjectArray::showScoreLabel(int colorIndex, int points, tp::Vec2 point) {
+    if (!gridLayer) return;
+    tp::LabelAtlas* label = tp::LabelAtlas::create(std::to_string(points), "UI/labelatlas1.png", 33, 47, 47);
+    if (!label) return;
+    label->setScale(0.5f);
+    label->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
+    label->setPosition(point);
+    label->setColor(kScoreColors[colorIndex]);
+    gridLayer->addChild(label, 99);
+    label->runAction(tp::Sequence::create(
+        tp::Spawn::create(tp::ScaleTo::create(0.2f, 0.8f), tp::MoveBy::create(0.8f, tp::Vec2(0, 40))),
+        tp::FadeOut::create(0.2f), tp::RemoveSelf::create()));
+}
+
+void GridObjectArray::beginScoreFrame(tp::Vec2 at) {
+    ScoreFrame frame;
+    frame.at = at;
+    scoreFrames_.push_back(frame);
+}
+
+bool GridObjectArray::beginEffectScore(tp::Vec2 at) {
+    if (!scoreFrames_.empty()) return false;
+    beginScoreFrame(at);
+    return true;
+}
+
+void GridObjectArray::endScoreFrame() {
+    if (scoreFrames_.empty()) return;
+    const ScoreFrame frame = scoreFrames_.back();
+    scoreFrames_.pop_back();
+    if (frame.points > 0) showScoreLabel(frame.colorIndex, frame.points, frame.at);
 }
 
 void GridObjectArray::addCombo() {

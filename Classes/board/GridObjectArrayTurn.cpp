@@ -14,6 +14,7 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
+#include "Classes/tutorial/BaseGuide.h"
 #include "Classes/tutorial/KTTeachLayer.h"
 #include "Classes/tutorial/UnlockBombGuide.h"
 #include "Classes/tutorial/UnlockExtraStepGuide.h"
@@ -22,6 +23,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -43,22 +45,6 @@ void startUnlockGuide(int level) {
     }
 }
 
-// Fills each "%d" of a text in turn; the text comes from a string file, so it
-// is never used as a printf format.
-std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
-    std::string out;
-    auto next = numbers.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
-            out += std::to_string(*next++);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 constexpr float kHintAfter = 3.0f;   // seconds of stillness before the hint shows
 constexpr int kTimeWarningFrom = 10;  // seconds left when the warning starts
 constexpr int kLeadStepEveryTurnUpTo = 5;  // last level whose lesson goes on at each turn end
@@ -67,6 +53,16 @@ constexpr int kLeadStepEveryTurnUpTo = 5;  // last level whose lesson goes on at
 void showLeadStep(int& leadSeq) {
     if (leadSeq <= 0) return;
     if (KTTeachLayer* teach = KTTeachLayer::create()) teach->setLeadSeq(leadSeq);
+}
+
+// A lesson step or an unlock guide stands over the running scene.
+bool tutorialOnScreen() {
+    tp::Scene* scene = tp::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    if (scene->getChildByTag(KTTeachLayer::kTag)) return true;
+    for (tp::Node* child : scene->getChildren())
+        if (dynamic_cast<BaseGuide*>(child)) return true;
+    return false;
 }
 
 }  // namespace
@@ -156,12 +152,29 @@ void GridObjectArray::excuteStart() {
         objectFill();
         startAction(1.08f);
     }
-    if (isTimeLevel()) schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+    clockHeld_ = false;
+    if (isTimeLevel()) startClock();
     showLeadStep(leadSeq);
     startUnlockGuide(playData ? playData->level : 0);
 }
 
+void GridObjectArray::startClock() { schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond"); }
+
+void GridObjectArray::holdClockForTutorial() {
+    // The player reads a lesson or a guide on the time they are given: the clock stops
+    // while one is up and starts a whole second afresh when it goes.
+    const bool held = tutorialOnScreen();
+    if (held == clockHeld_) return;
+    clockHeld_ = held;
+    if (held) {
+        unschedule("useOneSecond");
+    } else {
+        startClock();
+    }
+}
+
 void GridObjectArray::update(float dt) {
+    if (isTimeLevel() && !levelFinished) holdClockForTutorial();
     if (!crushRunning) {
         idleTime += dt;
         if (idleTime >= kHintAfter) {

@@ -11,6 +11,7 @@
 #include "Classes/data/CCSVParse.h"
 #include "Classes/data/LeadInfo.h"
 #include "Classes/web/PostData.h"
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PersistentQueue.h"
@@ -129,11 +130,43 @@ void PlayData::loadOutbox() {
     if (!items.empty()) tp::log("PlayData: events left unsent by an earlier run, queued again: %zu", items.size());
 }
 
+namespace {
+
+// The numeric columns of the lead table and the values the game can use. Level 0 is a
+// group taught on no level (its steps are shown by the guides).
+struct LeadColumn {
+    const char* name;
+    long min, max;
+};
+const LeadColumn kLeadColumns[] = {{"seq", 1, 254},
+                                   {"group", 1, PlayData::kLeadGroupCount},
+                                   {"kind", 0, 1},
+                                   {"level", 0, PlayData::kLevelCount}};  // "end" is not read by the game
+
+// A row with a number outside its column's range is left out: a step moved to another
+// group or level by clamping would teach the wrong thing, while a missing step only ends
+// its lesson early.
+bool leadRowInRange(const CCSVParse& parser, unsigned row, const std::string& file) {
+    for (unsigned column = 0; column < sizeof kLeadColumns / sizeof kLeadColumns[0]; ++column) {
+        const LeadColumn& expected = kLeadColumns[column];
+        long value = 0;
+        const std::string problem = tp::intProblem(parser.getData(row, column), expected.min, expected.max, value);
+        if (problem.empty()) continue;
+        tp::logError("%s: row %u %s %s; the row is left out", file.c_str(), row, expected.name, problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void PlayData::getCsvData(const char* path) {
     CCSVParse parser(";");
     parser.openFile(path);
+    const std::string file = path ? path : "";
     // Rows 0 and 1 are headings.
     for (unsigned row = 2; row < parser.getRows(); ++row) {
+        if (!leadRowInRange(parser, row, file)) continue;
         LeadInfo* info = LeadInfo::createFromColumns(parser.getData(row, 0), parser.getData(row, 1),
                                                      parser.getData(row, 2), parser.getData(row, 3),
                                                      parser.getData(row, 4), parser.getData(row, 5));

@@ -115,8 +115,17 @@ void EndLayer::fillTexts() {
     if (auto* title = UIHelper::seek<tp::LabelBMFontWidget>(root_, "title"))
         title->setText(localized(quitMode_ ? "quitGame" : "loseContent"));
     if (auto* label = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_6")) label->setText(localized("quit"));
+    // The continue says what it gives: 3 more moves, or 10 more seconds.
     if (auto* label = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_7"))
-        label->setText(localized(quitMode_ ? "revive" : "revive2"));
+        label->setText(quitMode_ ? std::string(localized("revive")) : continueText());
+}
+
+std::string EndLayer::continueText() const {
+    const GridObjectArray* owner = board();
+    // In the order continueFromFail gives them.
+    if (owner && owner->isMoveLevel()) return localizedWith("reviveMoves", {GridObjectArray::kContinueMoves});
+    if (owner && owner->isTimeLevel()) return localizedWith("reviveSeconds", {GridObjectArray::kContinueSeconds});
+    return localized("revive2");
 }
 
 void EndLayer::fillGoals(const GridObjectArray& board) {

@@ -160,6 +160,24 @@ void resetLocalizedTable(const char* file) {
     failureReported() = false;
 }
 
+std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
+    std::string out;
+    auto next = numbers.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
+            out += std::to_string(*next++);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string localizedWith(const char* key, std::initializer_list<int> numbers) {
+    return fillNumbers(localized(key), numbers);
+}
+
 std::string localizedFrameName(const std::string& name) {
     if (std::strcmp(localized("language"), "chinese") != 0) return name;
     const std::size_t dot = name.rfind('.');

@@ -5,6 +5,7 @@
 // table on the first lookup. Lines look like:  "key" = "text";
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -12,6 +13,12 @@
 // answer stays valid for the life of the process. While the table is empty
 // (no file yet, or a file that yielded nothing) every call reads the file.
 const char* localized(const char* key);
+
+// `text` with each "%d" replaced by the next number in turn. Texts come from the
+// string files, so they are never handed to printf as a format.
+std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers);
+// The text of `key` with its numbers filled in.
+std::string localizedWith(const char* key, std::initializer_list<int> numbers);
 
 // The string-file rules applied to a whole file: comment lines and lines
 // without "=" are skipped, quotes, spaces and the closing ';' are trimmed,

@@ -20,6 +20,8 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
@@ -44,6 +46,28 @@ void collectDialogs(tp::Node* node, Json::Value& out) {
         if (!child->isVisible()) continue;
         if (dynamic_cast<BaseUI*>(child)) out.append(className(*child));
         collectDialogs(child, out);
+    }
+}
+
+// Every named widget on screen that a finger can press (buttons, check boxes, the HUD's item
+// pictures), with its centre in design points, so a script can press one by name.
+void collectButtons(tp::Node* node, Json::Value& out) {
+    node->sortAllChildren();
+    for (tp::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        auto* widget = dynamic_cast<tp::Widget*>(child);
+        const bool pressable = widget && !widget->getName().empty() &&
+                               (widget->isTouchEnabled() || dynamic_cast<tp::ImageView*>(widget));
+        if (pressable) {
+            const tp::Size size = widget->getContentSize();
+            const tp::Vec2 centre = widget->convertToWorldSpace(tp::Vec2(size.width / 2, size.height / 2));
+            Json::Value button(Json::objectValue);
+            button["name"] = widget->getName();
+            button["x"] = centre.x;
+            button["y"] = centre.y;
+            out.append(button);
+        }
+        collectButtons(child, out);
     }
 }
 
@@ -130,9 +154,14 @@ Json::Value StateReport::describe() {
         describeBoard(*board, state);
     }
     state["frame"] = static_cast<Json::UInt64>(tp::Director::getInstance()->getTotalFrames());
+    // The player left the game (the quit box's "yes"): frames no longer advance.
+    state["ended"] = tp::Director::getInstance()->isEnded();
     Json::Value dialogs(Json::arrayValue);
     if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene()) collectDialogs(scene, dialogs);
     state["dialogs"] = dialogs;
+    Json::Value buttons(Json::arrayValue);
+    if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene()) collectButtons(scene, buttons);
+    state["buttons"] = buttons;
     describeTutorials(tp::Director::getInstance()->getRunningScene(), state);
     Json::Value sounds(Json::arrayValue);
     for (const std::string& name : tp::AudioEngine::getInstance()->takePlayedEffects()) sounds.append(name);

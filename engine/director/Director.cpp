@@ -71,6 +71,7 @@ void Director::reset() {
     keyDispatcher_ = std::make_unique<KeyDispatcher>();
     registerActionManager();
     animationInterval_ = 1.0 / 60;
+    stepsPerFrame_ = 1;
     animating_ = true;
     ended_ = false;
     totalFrames_ = 0;
@@ -89,15 +90,20 @@ void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) animationInterval_ = seconds;
 }
 
+void Director::setStepsPerFrame(int steps) { stepsPerFrame_ = std::max(1, steps); }
+
 void Director::mainLoop(float dt) {
     if (!animating_) return;
     if (nextScene_) setNextScene();
-    scheduler_->update(dt);
+    // The scene a step asked for starts with the next frame, as it would at one step a frame.
+    for (int step = 0; step < stepsPerFrame_ && (step == 0 || !nextScene_); ++step) {
+        scheduler_->update(dt);
+        elapsed_ += dt;
+    }
     // Answers of the HTTP client reach their call-backs here, on the main thread.
     HttpClient::getInstance()->dispatchResponses();
     AutoreleasePool::current().drain();
     ++totalFrames_;
-    elapsed_ += dt;
 }
 
 // --- design resolution ------------------------------------------------------------

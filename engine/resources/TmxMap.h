@@ -28,6 +28,9 @@ public:
     // The same from text in memory; `name` labels the error.
     static TmxMap* createWithXml(const std::string& xml, const std::string& name);
 
+    // The file name (or the label given with the text), for messages about its contents.
+    const std::string& getName() const { return name_; }
+
     // Map size in tiles and tile size in pixels.
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
@@ -48,6 +51,7 @@ private:
     TmxMap() = default;
     bool initWithXml(const std::string& xml, const std::string& name);
 
+    std::string name_;
     int width_ = 0, height_ = 0;
     int tileWidth_ = 0, tileHeight_ = 0;
     TmxProperties properties_;

@@ -65,6 +65,7 @@ TEST_F(LevelEndTest, TheEndCheckOfEachMode) {
         level.push_back({"ingredients", 1});
         level.push_back({"numIngredientsOnScreen", 1});
         GridObjectArray* board = play(level);
+        board->targetMode = c.mode;  // a file's unknown mode is read as 0; the check must still cope with one
         board->score = 1500;
         board->setLeftMove(static_cast<short>(c.movesLeft));
         board->setLeftTime(static_cast<short>(c.secondsLeft));

@@ -312,6 +312,33 @@ TEST_F(PlayDataTest, MissingOrHeadingOnlyLeadFileLeavesTheTableEmpty) {
     }
 }
 
+// A step whose number would wrap into 8 bits (300 read as 44) or lie outside the groups
+// and levels the game has is left out with one line naming the file, the row and the
+// column; the rows around it load as they stand.
+TEST_F(PlayDataTest, LeadRowsWithNumbersOutOfRangeAreLeftOut) {
+    struct Case {
+        const char* row;
+        const char* column;
+    } cases[] = {
+        {"300;2;1;4;0;wraps to step 44", "seq"},   {"0;2;1;4;0;step zero", "seq"},
+        {"x;2;1;4;0;no number", "seq"},            {"8;9;1;4;0;group nine", "group"},
+        {"8;-1;1;4;0;group below one", "group"},   {"8;2;7;4;0;kind seven", "kind"},
+        {"8;2;1;121;0;past the last level", "level"}, {"8;2;1;99999999999999999999;0;overflows", "level"},
+    };
+    for (const Case& c : cases) {
+        errors_.clear();
+        std::ofstream(leadPath_, std::ios::binary) << "seq;group;kind;level;end;text\nheading;;;;;\n"
+                                                   << "7;2;1;4;0;kept before\n" << c.row << "\n5;2;0;4;1;kept after\n";
+        PlayData& d = load();
+        ASSERT_EQ(d.getLeadInfos().size(), 2u) << c.row;
+        EXPECT_EQ(d.getLeadInfo(7)->getText(), "kept before");
+        EXPECT_EQ(d.getLeadInfo(5)->getText(), "kept after");
+        EXPECT_EQ(d.getLeadInfo(44), nullptr) << c.row;
+        ASSERT_EQ(errors_.size(), 1u) << c.row;
+        EXPECT_NE(errors_[0].find(leadPath_ + ": row 3 " + c.column), std::string::npos) << errors_[0];
+    }
+}
+
 TEST_F(PlayDataTest, PostingIndexStartsAtOneAndWrapsBeforeOverflow) {
     PlayData& d = load();
     EXPECT_EQ(d.getPostingIndex(), 1);

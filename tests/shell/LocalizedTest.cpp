@@ -205,7 +205,10 @@ const std::map<std::string, std::string> kGameKeys = {
     {"lackContent2", ""},
     // result dialogs
     {"quitGame", ""}, {"quit", ""}, {"revive", ""}, {"revive2", ""}, {"scoreX", "%d"}, {"replay", ""},
-    {"youlose", ""}, {"losereason", ""}, {"nextlevel", ""},
+    {"youlose", ""}, {"losereason", ""}, {"nextlevel", ""}, {"reviveMoves", "%d"}, {"reviveSeconds", "%d"},
+    // what a failed level was missing
+    {"missJelly", "%d"}, {"missJellies", "%d"}, {"missPeach", "%d"}, {"missPeaches", "%d"}, {"missXiandan", "%d"},
+    {"missXiandans", "%d"}, {"missGourd", "%d"}, {"missGourds", "%d"}, {"missPoint", "%d"}, {"missPoints", "%d"},
     // unlock guides
     {"lead1001", ""}, {"lead1002", ""}, {"lead1003", ""}, {"lead1101", ""}, {"lead1102", ""}, {"lead1201", ""},
     {"lead1202", ""}, {"lead1301", ""}, {"lead1302", ""}, {"lead1303", ""}, {"lead1401", ""},
