@@ -2,8 +2,8 @@
 //
 // Two targets: a window (accelerated when the system offers it) and an
 // offscreen software surface for headless screenshots. Design points become
-// pixels through the Director's design-to-pixel transform, read at every
-// beginFrame unless a fixed one was set. Textures are uploaded on first use
+// pixels through the view transform last set (the Director passes its
+// design-to-pixel transform each frame it draws). Textures are uploaded on first use
 // and again whenever their version changes. SDL's software triangles sample
 // textures a texel or so off, so there a textured quad that is a rectangle is
 // drawn as a rotated, flipped copy instead, which samples exactly.

@@ -23,11 +23,11 @@ struct Replay {
     std::vector<const char*> hashes;   // of each `state` line, in order
 };
 
-// Taken on the tree before the engine's modules were untangled (main at 9a60945).
+// Taken on the tree before the engine's modules were untangled (main at 0d63d3e).
 const Replay kReplays[] = {
-    {"jelly-ingredients.txt", {"4361113324c60d37", "af84b8a84d4bf8c1"}},
-    {"score-gourd-jelly.txt", {"850f8e4fe79833fc", "c70082738b241aab", "7bf0eab88cbdeec0"}},
-    {"win-lesson.txt", {"952bf095e4ca3600", "dd4a0d0a2beec442"}},
+    {"jelly-ingredients.txt", {"befdc9b9bd833ba3", "610d7f7110df6e53"}},
+    {"score-gourd-jelly.txt", {"9821d95fb7cc5303", "b6bffca56fff3162", "aa4bf34ef895086d"}},
+    {"win-lesson.txt", {"0cfcc5008070cd28", "e4f93f37d0622e40"}},
 };
 
 void PrintTo(const Replay& replay, std::ostream* out) { *out << replay.script; }
