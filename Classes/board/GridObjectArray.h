@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Classes/board/BoardTypes.h"
+#include "Classes/board/FrameAnimations.h"
 #include "Classes/board/GridObject.h"
 #include "Classes/board/GridPointArray.h"
 #include "Classes/board/LevelRandom.h"
@@ -308,6 +309,8 @@ public:
     GridObject* grid[kGridSize][kGridSize] = {};  // [row][column], retained; holes included
     bool revived = false;
     KTAStar* aStar = nullptr;  // owned
+    // The blasts', beams' and shines' frames, each looked up on first use.
+    FrameAnimations frameAnimations;
     tp::Layer* gridLayer = nullptr;
     tp::SpriteBatchNode* uiBatch = nullptr;
     tp::SpriteBatchNode* colorBatch[kColorCount] = {};  // blue, green, orange, purple, red, yellow
@@ -491,7 +494,7 @@ private:
     unsigned latticeMask(int row, int column, bool holeSense) const;
     void addPieceDecoration(GridObject* cell);
     // The shine of a striped or wrapped piece on `picture` (swap copies carry one too).
-    static void decoratePiece(tp::Sprite* picture, int code);
+    void decoratePiece(tp::Sprite* picture, int code);
     // forcePossibleMove's try: `a` and `b` stay in line, `moved` swaps into `gap`.
     bool tryForcedMove(GridObject* a, GridObject* b, GridObject* gap, GridObject* moved, int gapRow, int gapColumn,
                        int movedRow, int movedColumn);

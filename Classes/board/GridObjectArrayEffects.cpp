@@ -13,7 +13,6 @@
 
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
-#include "Classes/web/KTHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -191,7 +190,7 @@ void GridObjectArray::crushSquare(int row, int column, int type, bool fromPendin
     blast->setPosition(centre->tilePosition());
     gridLayer->addChild(blast, 7);
     std::vector<tp::FiniteTimeAction*> parts;
-    if (tp::Animate* frames = KTHelper::getAnimate("3plus3_%d.png", 1, 10, 0.8f, false)) parts.push_back(frames);
+    if (tp::Animate* frames = frameAnimations.animate("3plus3_%d.png", 1, 10, 0.8f)) parts.push_back(frames);
     if (type == BOMB_DOUBLE) parts.push_back(tp::ScaleTo::create(0.8f, 1.7f));
     if (parts.empty()) parts.push_back(tp::DelayTime::create(0.8f));
     blast->runAction(tp::Sequence::create(tp::Spawn::create(parts), tp::RemoveSelf::create()));
@@ -233,7 +232,7 @@ void GridObjectArray::crushOneColor(int color, GridPoint* origin) {
         beam->setRotation(std::atan2(dx, dy) * kDegreesPerRadian);
         gridLayer->addChild(beam, 7);
         std::vector<tp::FiniteTimeAction*> steps;
-        if (tp::Animate* frames = KTHelper::getAnimate("same%d.png", 1, 6, 0.3f, false)) {
+        if (tp::Animate* frames = frameAnimations.animate("same%d.png", 1, 6, 0.3f)) {
             steps.push_back(frames);
         } else {
             steps.push_back(tp::DelayTime::create(0.3f));

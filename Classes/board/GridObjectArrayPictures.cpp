@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Classes/board/BoardSprites.h"
-#include "Classes/web/KTHelper.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RepeatForever.h"
@@ -21,9 +20,9 @@ const char* const kColorFiles[kColorCount] = {"purple", "green", "orange", "blue
 const int kBatchOfColor[kColorCount] = {3, 1, 2, 0, 4, 5};
 
 // Plays frames first..last over `seconds`, rests `pause` seconds, for ever; nothing if the frames are missing.
-void runFramesForever(tp::Node* node, const char* format, int first, int last, float seconds, float pause) {
-    tp::ActionInterval* frames = KTHelper::getAnimate(format, static_cast<unsigned char>(first),
-                                                      static_cast<unsigned char>(last), seconds, false);
+void runFramesForever(FrameAnimations& animations, tp::Node* node, const char* format, int first, int last,
+                      float seconds, float pause) {
+    tp::ActionInterval* frames = animations.animate(format, first, last, seconds);
     if (!frames) return;
     if (pause > 0) frames = tp::Sequence::create(frames, tp::DelayTime::create(pause));
     node->runAction(tp::RepeatForever::create(frames));
@@ -108,7 +107,7 @@ void GridObjectArray::objectCreateImage(GridObject* cell, bool timePiece, bool c
         tp::Sprite* glow = BoardSprites::fromFrame("bomb1.png");
         glow->setPosition(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
         picture->addChild(glow);
-        runFramesForever(glow, "bomb%d.png", 2, 10, 1.2f, 0);
+        runFramesForever(frameAnimations, glow, "bomb%d.png", 2, 10, 1.2f, 0);
     } else if (code == COLOR_PEACH) {
         picture = BoardSprites::fromFile("textures/peach.png");
     } else if (code == COLOR_XIANDAN) {
@@ -159,8 +158,8 @@ void GridObjectArray::decoratePiece(tp::Sprite* picture, int code) {
     if (kind == KIND_ROW_STRIPE) shine->setRotation(90);
     picture->addChild(shine);
     if (striped) {
-        runFramesForever(shine, "light%d.png", 1, 6, 1.0f, 1.5f);
+        runFramesForever(frameAnimations, shine, "light%d.png", 1, 6, 1.0f, 1.5f);
     } else {
-        runFramesForever(shine, "wrapper%d.png", 1, 8, 1.2f, 1.5f);
+        runFramesForever(frameAnimations, shine, "wrapper%d.png", 1, 8, 1.2f, 1.5f);
     }
 }

@@ -5,7 +5,6 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObject.h"
 #include "Classes/board/GridObjectArray.h"
-#include "Classes/web/KTHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
@@ -74,7 +73,7 @@ bool GridObject::crush() {
                     board->gridLayer->addChild(blast, 2);
                 }
                 std::vector<tp::FiniteTimeAction*> steps{tp::DelayTime::create(delay), tp::Show::create()};
-                if (tp::ActionInterval* frames = KTHelper::getAnimate("basecrush/%06d.png", 1, 12, 0.5f, false)) {
+                if (tp::Animate* frames = board->frameAnimations.animate("basecrush/%06d.png", 1, 12, 0.5f)) {
                     steps.push_back(frames);
                 }
                 steps.push_back(tp::RemoveSelf::create());

@@ -43,7 +43,7 @@ void GridObject::createFakeImage(int zOrder) {
     copy->setPosition(objectImage->getPosition());
     board->gridLayer->addChild(copy, zOrder);
     if (objectImage->getTag() == GridObjectArray::kCountdownPieceTag) copyClock(objectImage, copy);
-    GridObjectArray::decoratePiece(copy, color);
+    board->decoratePiece(copy, color);
     // Retained: the cell must be able to drop it even after the layer let it go.
     copy->retain();
     fakeImage = copy;

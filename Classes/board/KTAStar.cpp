@@ -8,21 +8,23 @@
 #include "Classes/board/KTWayPoints.h"
 #include "engine/base/Log.h"
 
+KTAStar::Cell KTAStar::Cells::cellOf(const GridObjectArray* board, int row, int column) {
+    Cell c;
+    const GridObject* cell = board ? board->cellAt(row, column) : nullptr;
+    if (!cell) return c;
+    c.canDropDown = cell->canDropDown();
+    c.canCreate = cell->canCreateDropDownObject();
+    c.canMove = cell->canMove();
+    c.isEmpty = cell->isGridEmpty();
+    c.gridType = cell->gridType;
+    c.passThroughBegin = cell->passThroughBegin;
+    return c;
+}
+
 KTAStar::Cells KTAStar::Cells::fromBoard(const GridObjectArray* board) {
     Cells out;
-    if (!board) return out;
     for (int row = 0; row < kGridSize; ++row) {
-        for (int column = 0; column < kGridSize; ++column) {
-            const GridObject* cell = board->grid[row][column];
-            if (!cell) continue;
-            Cell& c = out.cells[row][column];
-            c.canDropDown = cell->canDropDown();
-            c.canCreate = cell->canCreateDropDownObject();
-            c.canMove = cell->canMove();
-            c.isEmpty = cell->isGridEmpty();
-            c.gridType = cell->gridType;
-            c.passThroughBegin = cell->passThroughBegin;
-        }
+        for (int column = 0; column < kGridSize; ++column) out.cells[row][column] = cellOf(board, row, column);
     }
     return out;
 }
@@ -41,15 +43,39 @@ KTAStar::~KTAStar() {
 }
 
 KTWayPoints* KTAStar::getPath(const tp::Vec2& start, const GridObjectArray* board) {
+    // The board does not change during a search, so reading a cell late reads what a snapshot would hold.
     board_ = board;
-    return getPath(start, Cells::fromBoard(board));
+    readLow_ = readHigh_ = 0;
+    KTWayPoints* path = search(start);
+    board_ = nullptr;
+    return path;
 }
 
 KTWayPoints* KTAStar::getPath(const tp::Vec2& start, const Cells& cells) {
+    board_ = nullptr;
+    cells_ = cells;
+    return search(start);
+}
+
+const KTAStar::Cell* KTAStar::cellAt(int row, int column) const {
+    if (!isInsideGrid(row, column)) return nullptr;
+    Cell* cell = &cells_.cells[row][column];
+    if (board_) {
+        const int index = cellIndex(row, column);
+        uint64_t& word = index < 64 ? readLow_ : readHigh_;
+        const uint64_t bit = uint64_t{1} << (index % 64);
+        if (!(word & bit)) {
+            *cell = Cells::cellOf(board_, row, column);
+            word |= bit;
+        }
+    }
+    return cell;
+}
+
+KTWayPoints* KTAStar::search(const tp::Vec2& start) {
     path_->clear();
     open_->clear();
     closed_->clear();
-    cells_ = cells;
     start_ = start;
     if (!(start.x >= 0 && start.x < kGridSize && start.y >= 0 && start.y < kGridSize)) {
         tp::logError("KTAStar: start (%g, %g) lies outside the 9x9 grid; no path", start.x, start.y);
@@ -66,7 +92,7 @@ KTWayPoints* KTAStar::getPath(const tp::Vec2& start, const Cells& cells) {
         neighbours->clear();
         nearbyWalkablePointsForPosition(neighbours, node);
         // The goal is tested on leaving the open list, so a start on a create point is its own path.
-        const Cell* cell = cells_.at(node->row(), node->column());
+        const Cell* cell = cellAt(node->row(), node->column());
         if (cell && cell->canCreate) {
             buildPathFrom(node);
             break;
@@ -115,7 +141,7 @@ void KTAStar::straightenExit() {
     KTPoint* last = path_->getPointAt(n - 1);
     KTPoint* before = path_->getPointAt(n - 2);
     if (last->column() == before->column()) return;
-    const Cell* above = cells_.at(last->row(), before->column());
+    const Cell* above = cellAt(last->row(), before->column());
     if (!above || !above->canCreate) return;
     KTPoint* replacement = KTPoint::create(tp::Vec2(last->getPoint().x, before->getPoint().y));
     replacement->setParent(before);
@@ -124,7 +150,7 @@ void KTAStar::straightenExit() {
 }
 
 bool KTAStar::isPassableCandidate(int row, int column) const {
-    const Cell* cell = cells_.at(row, column);
+    const Cell* cell = cellAt(row, column);
     return cell && cell->canDropDown && !(cell->gridType & GRID_PASS_BEGIN);
 }
 
@@ -141,11 +167,11 @@ void KTAStar::nearbyWalkablePointsForPosition(KTWayPoints* out, KTPoint* node) {
     if (!out || !node) return;
     const int row = node->row();
     const int column = node->column();
-    const Cell* here = cells_.at(row, column);
+    const Cell* here = cellAt(row, column);
     if (here && (here->gridType & GRID_PASS_END)) {
         const int entranceRow = static_cast<uint8_t>(here->passThroughBegin.x);
         const int entranceColumn = static_cast<uint8_t>(here->passThroughBegin.y);
-        const Cell* entrance = cells_.at(entranceRow, entranceColumn);
+        const Cell* entrance = cellAt(entranceRow, entranceColumn);
         // Only a passable entrance leads on; a blocked one leaves the exit to climb as any cell.
         if (entrance && (entrance->canMove || entrance->isEmpty)) {
             addNeighbour(out, node, entranceRow, entranceColumn);

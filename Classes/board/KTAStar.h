@@ -6,7 +6,9 @@
 // H is the rows left to the top plus the distance from a preferred column that
 // follows the last straight climb; ties go to the newest node. The search reads
 // the board through Cells, a plain 9 x 9 snapshot of the cell tests it needs,
-// so it can run on a board or on a table a test writes.
+// so it can run on a board or on a table a test writes. On a board each cell
+// is read when the search first asks for it: a search visits a few cells of a
+// column, and a refill pass runs one per empty cell.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,8 @@ public:
         Cell* at(int row, int column) { return isInsideGrid(row, column) ? &cells[row][column] : nullptr; }
         // A snapshot of the board's cells now; a null board gives all holes.
         static Cells fromBoard(const GridObjectArray* board);
+        // One cell of the board now; a hole outside the grid or with no cell.
+        static Cell cellOf(const GridObjectArray* board, int row, int column);
     };
 
     static KTAStar* create();
@@ -51,12 +55,16 @@ public:
     KTWayPoints* getPath(const tp::Vec2& start, const Cells& cells);
 
     // Appends to `out` the nodes a piece could come from into `node`'s cell
-    // (moves the preferred column as a side effect).
+    // (moves the preferred column as a side effect). Outside a search it reads
+    // the table of the last table search.
     void nearbyWalkablePointsForPosition(KTWayPoints* out, KTPoint* node);
 
     int getPreferredColumn() const { return preferredColumn_; }
 
 private:
+    // The cell the search reads: from the table, or from the board on first use.
+    const Cell* cellAt(int row, int column) const;
+    KTWayPoints* search(const tp::Vec2& start);
     bool isPassableCandidate(int row, int column) const;
     void addNeighbour(KTWayPoints* out, KTPoint* from, int row, int column);
     void buildPathFrom(KTPoint* goal);
@@ -69,6 +77,7 @@ private:
     KTWayPoints* path_ = nullptr;    // owned
     KTWayPoints* open_ = nullptr;    // owned, sorted by F
     KTWayPoints* closed_ = nullptr;  // owned
-    Cells cells_;
-    const GridObjectArray* board_ = nullptr;  // not owned; the board of the last search
+    mutable Cells cells_;
+    mutable uint64_t readLow_ = 0, readHigh_ = 0;  // cells_ read from board_ so far, by cell index
+    const GridObjectArray* board_ = nullptr;  // not owned; the board of the search under way, null for a table
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/board/BoardTypes.h"
+#include "Classes/board/GridObjectArray.h"
 
 namespace {
 
@@ -92,21 +93,25 @@ void KTWayPoints::addPointBySort(KTPoint* node, bool sorted) {
     addPoint(node);
 }
 
-void KTWayPoints::optimize(const KTAStar::Cells& cells) {
-    if (nodes_.size() <= 2) return;
-    // Walk from the create-point end down: a and b are the last two kept
-    // points, d the steps already folded into the segment a-b.
-    KTPoint* a = nodes_.back();
-    std::size_t bIndex = nodes_.size() - 2;
+namespace {
+
+// Walk from the create-point end down: a and b are the last two kept points,
+// d the steps already folded into the segment a-b. `isPass` says whether a
+// node's cell is a pass-through, which always stays.
+template <typename IsPass>
+void foldStraightRuns(KTWayPoints& list, IsPass isPass) {
+    if (list.count() <= 2) return;
+    KTPoint* a = list.last();
+    std::size_t bIndex = list.count() - 2;
     tp::Vec2 d;
-    for (std::size_t i = nodes_.size() - 2; i-- > 0;) {
-        KTPoint* b = nodes_[bIndex];
-        KTPoint* c = nodes_[i];
+    for (std::size_t i = list.count() - 2; i-- > 0;) {
+        KTPoint* b = list.getPointAt(bIndex);
+        KTPoint* c = list.getPointAt(i);
         const tp::Vec2 step = b->getPoint() - c->getPoint();
         if (samePoint(a->getPoint() - b->getPoint(), d + step)) {
-            if (isPassCell(cells, b)) continue;
+            if (isPass(b)) continue;
             d += step;
-            removePointAt(bIndex);
+            list.removePointAt(bIndex);
             bIndex = i;
         } else {
             d = tp::Vec2();
@@ -116,9 +121,18 @@ void KTWayPoints::optimize(const KTAStar::Cells& cells) {
     }
 }
 
+}  // namespace
+
+void KTWayPoints::optimize(const KTAStar::Cells& cells) {
+    foldStraightRuns(*this, [&cells](const KTPoint* node) { return isPassCell(cells, node); });
+}
+
+// Reads the few cells of the path straight from the board rather than a snapshot of all 81.
 void KTWayPoints::optimize(const GridObjectArray* board) {
-    if (nodes_.size() <= 2) return;
-    optimize(KTAStar::Cells::fromBoard(board));
+    foldStraightRuns(*this, [board](const KTPoint* node) {
+        const GridObject* cell = board ? board->cellAt(node->row(), node->column()) : nullptr;
+        return cell && (cell->gridType & (GRID_PASS_BEGIN | GRID_PASS_END)) != 0;
+    });
 }
 
 KTWayPoints* KTWayPoints::copy() const {

@@ -23,6 +23,8 @@ bool Sequence::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
         }
     }
     float total = 0;
+    parts_.reserve(parts.size());
+    ends_.reserve(parts.size());
     for (FiniteTimeAction* part : parts) {
         part->retain();
         parts_.push_back(part);

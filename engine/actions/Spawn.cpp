@@ -27,6 +27,7 @@ bool Spawn::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
         }
     }
     float longest = 0;
+    parts_.reserve(parts.size());
     for (FiniteTimeAction* part : parts) {
         part->retain();
         parts_.push_back(part);

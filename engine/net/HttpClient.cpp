@@ -70,6 +70,11 @@ void HttpClient::send(HttpRequest request, Callback callback) {
 }
 
 std::size_t HttpClient::dispatchResponses() {
+    {
+        // Called every frame: a frame with no answer (nearly all of them) allocates nothing.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (finished_.empty()) return 0;
+    }
     std::deque<Done> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -1,7 +1,7 @@
-// The shipped levels 1 to 15, built by the real board builder: they load without
+// The shipped levels 1 to 120, built by the real board builder: they load without
 // an error line, their goals and limits can be met, every column can be refilled,
 // the tutorial boards hold their lessons, and together they show the player every
-// goal and every blocker, one new thing at a time.
+// goal and every blocker, one new thing at a time, each alone before it is combined.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr int kLastLevel = 15;
+constexpr int kLastLevel = PlayData::kLevelCount;
+// Levels 1 to 15 bring the rules one at a time; every later level combines them.
+constexpr int kLastTeachingLevel = 15;
 
 enum Feature {
     SCORE_IN_MOVES,
@@ -349,15 +351,45 @@ TEST_F(LevelContentTest, EachLevelIntroducesWhatItIsForAndNothingElse) {
         std::set<Feature> fresh;
         for (Feature f : featuresOf(board))
             if (!seen.count(f)) fresh.insert(f);
-        EXPECT_EQ(describe(fresh), describe(kIntroduces.at(level))) << "level " << level;
+        const auto intended = kIntroduces.find(level);
+        EXPECT_EQ(describe(fresh), describe(intended == kIntroduces.end() ? std::set<Feature>{} : intended->second))
+            << "level " << level;
         seen.insert(fresh.begin(), fresh.end());
         tp::AutoreleasePool::current().drain();
     }
-    // By the last level the player has met every goal and every blocker and cell kind.
+    // By the last teaching level the player has met every goal and every blocker and cell kind.
+    EXPECT_EQ(kIntroduces.rbegin()->first, kLastTeachingLevel);
     for (Feature f : {SCORE_IN_MOVES, SCORE_IN_TIME, JELLY, DOUBLE_JELLY, INGREDIENTS, GOURDS, LOCK, CREAM, CHOCOLATE,
                       LICORICE, COUNTDOWN, HOLE, CLOUD_PASS, CREATE_POINT, EXIT}) {
-        EXPECT_TRUE(seen.count(f)) << nameOf(f) << " appears in no level up to " << kLastLevel;
+        EXPECT_TRUE(seen.count(f)) << nameOf(f) << " appears in no level up to " << kLastTeachingLevel;
     }
+}
+
+// A blocker the player has met alone comes back combined: each appears, after its own
+// level, on several levels together with another blocker or cell kind.
+TEST_F(LevelContentTest, EveryBlockerComesBackCombinedWithOthers) {
+    passAllTutorials();
+    const std::set<Feature> blockers = {DOUBLE_JELLY, LOCK, CREAM, CHOCOLATE, LICORICE, COUNTDOWN, HOLE, CLOUD_PASS};
+    std::map<Feature, int> combined;
+    for (int level = kLastTeachingLevel + 1; level <= kLastLevel; ++level) {
+        std::set<Feature> here;
+        for (Feature f : featuresOf(build(level)))
+            if (blockers.count(f)) here.insert(f);
+        if (here.size() >= 2)
+            for (Feature f : here) ++combined[f];
+        tp::AutoreleasePool::current().drain();
+    }
+    for (Feature f : blockers) EXPECT_GE(combined[f], 3) << nameOf(f) << " is combined on too few levels";
+}
+
+// Level 44 is the gourd level whose refill never makes a gourd: every gourd it needs
+// stands on the board when it starts.
+TEST_F(LevelContentTest, TheGourdsOfLevel44StartOnTheBoard) {
+    passAllTutorials();
+    GridObjectArray* board = build(44);
+    ASSERT_EQ(board->targetMode, 3);
+    EXPECT_GT(board->getNeedGourd(), 0);
+    EXPECT_GE(board->gourdOnBoard, board->getNeedGourd());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ std::string fixture(const std::string& name) { return std::string(TUMBLEPLUM_TES
 class PassThroughLoopTest : public TurnFixture {
 protected:
     GridObjectArray* playFile(const std::string& path) {
+        // A fixture the test chose, read where it stands (asset names never leave Resources/).
         tp::TmxMap* map = tp::TmxMap::createFromChosenFile(path);
         EXPECT_NE(map, nullptr) << path;
         tp::Scene* scene = GameScene::createFromMap(map, 0, data);

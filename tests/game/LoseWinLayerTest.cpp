@@ -269,14 +269,14 @@ TEST_F(LoseWinLayerTest, ReplayFromEitherScreenRebuildsTheLevel) {
 }
 
 TEST_F(LoseWinLayerTest, AReplayOfAMissingLevelIsLoggedAndLeavesTheScreen) {
-    data->level = 119;  // no such file ships
+    data->level = 0;  // every level of the map ships a file; level 0 has none
     GridObjectArray* owner = board(resulttest::rules(0, 20));
     LoseLayer* lose = openLose(owner);
     seconds(0.5f);
     tap(widget(lose, "Button_again"));
     frames(2);
     EXPECT_EQ(tp::Director::getInstance()->getRunningScene(), scene);
-    EXPECT_TRUE(loggedContaining("level/119.tmx"));
+    EXPECT_TRUE(loggedContaining("level/0.tmx"));
 }
 
 namespace mapcalls {

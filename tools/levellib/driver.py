@@ -45,6 +45,7 @@ class Driver:
     def __init__(self, data_dir, lang='en', program=None, timeout=30.0, extra_args=()):
         self.timeout = timeout
         self.errors = []
+        self.transcript = []  # every line sent, to replay a fault with --script
         self._lines = queue.Queue()
         command = [find_program(program), '--headless', '--data-dir', data_dir, '--lang', lang, *extra_args]
         self._process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -75,6 +76,7 @@ class Driver:
 
     def send(self, *lines):
         """Sends one or more command lines (without their newlines)."""
+        self.transcript.extend(lines)
         try:
             self._process.stdin.write(''.join(line + '\n' for line in lines))
             self._process.stdin.flush()
@@ -112,4 +114,6 @@ class Driver:
             code = self._process.wait()
         for reader in self._readers:
             reader.join(timeout=1)
+        for stream in (self._process.stdout, self._process.stderr):
+            stream.close()
         return code
