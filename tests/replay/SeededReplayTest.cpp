@@ -23,11 +23,11 @@ struct Replay {
     std::vector<const char*> hashes;   // of each `state` line, in order
 };
 
-// Taken on the tree before the engine's modules were untangled (main at 0d63d3e).
+// Taken on the tree before the engine's modules were untangled (main at 5103dfd).
 const Replay kReplays[] = {
-    {"jelly-ingredients.txt", {"befdc9b9bd833ba3", "610d7f7110df6e53"}},
-    {"score-gourd-jelly.txt", {"9821d95fb7cc5303", "b6bffca56fff3162", "aa4bf34ef895086d"}},
-    {"win-lesson.txt", {"0cfcc5008070cd28", "e4f93f37d0622e40"}},
+    {"jelly-ingredients.txt", {"08ac2aae7d8e7e85", "e33e1dc4d973fd2d"}},
+    {"score-gourd-jelly.txt", {"a8f3f4bcbdf24653", "4cf152f93b5aaf09", "a190566ad82aaea1"}},
+    {"win-lesson.txt", {"aeef695646092dcf", "7adce1c9eb75ee7a"}},
 };
 
 void PrintTo(const Replay& replay, std::ostream* out) { *out << replay.script; }
