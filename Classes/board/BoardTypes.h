@@ -94,6 +94,9 @@ enum GRID_TYPE : uint32_t {
 constexpr int kGridSize = 9;
 constexpr signed char kNoCell = -1;
 inline signed char cellIndex(int row, int column) { return static_cast<signed char>(row * kGridSize + column); }
+// The row and the column of a cell index.
+inline int cellRow(int index) { return index / kGridSize; }
+inline int cellColumn(int index) { return index % kGridSize; }
 inline bool isInsideGrid(int row, int column) {
     return row >= 0 && row < kGridSize && column >= 0 && column < kGridSize;
 }

@@ -13,6 +13,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/TutorialBoard.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KTSound.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
@@ -100,8 +101,8 @@ void GridObjectArray::initWithtmx(tp::TmxMap* map) {
     if (targetMode == TARGET_INGREDIENTS) placeStartingIngredients(spawnCells);
     if (targetMode == TARGET_GOURDS) placeStartingGourds(freeCells);
     placeChosenItems(freeCells);
-    gridStartX = static_cast<uint16_t>(320 - 35 * (maxCol - minCol + 1));
-    gridStartY = static_cast<uint16_t>(568 + 38 * (maxRow - minRow + 1));
+    gridStartX = static_cast<uint16_t>(kDesignCentreX - 35 * (maxCol - minCol + 1));
+    gridStartY = static_cast<uint16_t>(kDesignCentreY + 38 * (maxRow - minRow + 1));
     layOutCells();
     initJellyCount = jellyLeft;
     ensurePossibleMove();
@@ -111,7 +112,7 @@ void GridObjectArray::initWithtmx(tp::TmxMap* map) {
 
 void GridObjectArray::addBackground() {
     tp::Sprite* background = BoardSprites::fromFile("textures/background1.jpg");
-    background->setPosition(320, 568);
+    background->setPosition(kDesignCentre);
     addChild(background, -1, kBackgroundTag);
 }
 
@@ -388,7 +389,7 @@ void GridObjectArray::ensurePossibleMove() {
 bool GridObjectArray::reducedMotion() const { return playData && playData->getReducedMotion(); }
 
 void GridObjectArray::slideIn() {
-    gridLayer->setPositionX(640);
+    gridLayer->setPositionX(kDesignWidth);
     if (reducedMotion()) {
         // The same 0.7 s, so the banner comes at its time, without the overshoot.
         gridLayer->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.7f, tp::Vec2(0, 0)), 2.0f),

@@ -118,7 +118,8 @@ void GridObjectArray::growChocolate(const GridPointArray& chocolates) {
     auto holdsChocolate = [this](int row, int column) { return grid[row][column]->chocolateImage != nullptr; };
     for (int round = 0; round < kGrowthRounds; ++round) {
         if (random_.next() % 10 <= 6 && lastSwallow != kNoCell) {
-            const auto row = static_cast<signed char>(lastSwallow / 9), column = static_cast<signed char>(lastSwallow % 9);
+            const auto row = static_cast<signed char>(cellRow(lastSwallow));
+            const auto column = static_cast<signed char>(cellColumn(lastSwallow));
             // A preferred cell that lost its chocolate is no place to grow from.
             if (holdsChocolate(row, column) && canSpawnChocklate(row, column)) {
                 if (spawnChocklate(row, column, anyPiece)) return;

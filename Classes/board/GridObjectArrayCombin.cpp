@@ -27,7 +27,7 @@ bool isWrapped(int code) { return isColoured(code) && code % 100 == KIND_WRAPPER
 bool takesPartInCombination(int code) { return code == COLOR_BOMB || isStripe(code) || isWrapped(code); }
 
 GridPoint* pointOf(signed char index) {
-    return GridPoint::creat(static_cast<uint8_t>(index / kGridSize), static_cast<uint8_t>(index % kGridSize));
+    return GridPoint::creat(static_cast<uint8_t>(cellRow(index)), static_cast<uint8_t>(cellColumn(index)));
 }
 
 // A band of three rows and three columns flaring from the target and thinning out.
@@ -50,8 +50,8 @@ void runCrossBands(tp::Layer* layer, tp::Vec2 at) {
 
 bool GridObjectArray::hasCombin() {
     if (swapFrom == kNoCell || swapTo == kNoCell) return false;
-    const GridObject* from = grid[swapFrom / kGridSize][swapFrom % kGridSize];
-    const GridObject* to = grid[swapTo / kGridSize][swapTo % kGridSize];
+    const GridObject* from = grid[cellRow(swapFrom)][cellColumn(swapFrom)];
+    const GridObject* to = grid[cellRow(swapTo)][cellColumn(swapTo)];
     if (!from->objectImage || !to->objectImage) return false;
     // Bombs with bombs, stripes or wrapped pieces, and every pair of stripes and
     // wrapped pieces; a bomb with a plain piece is handled by objectCombinCheck alone.
@@ -66,15 +66,15 @@ bool GridObjectArray::hasCombin() {
 bool GridObjectArray::objectCombinCheck() {
     isCombin = false;
     if (swapFrom == kNoCell || swapTo == kNoCell) return false;
-    GridObject* from = grid[swapFrom / kGridSize][swapFrom % kGridSize];
-    GridObject* target = grid[swapTo / kGridSize][swapTo % kGridSize];
+    GridObject* from = grid[cellRow(swapFrom)][cellColumn(swapFrom)];
+    GridObject* target = grid[cellRow(swapTo)][cellColumn(swapTo)];
     if (!from->objectImage || !target->objectImage) return false;
     if (from->color == COLOR_BOMB || target->color == COLOR_BOMB) {
         if (from->color != COLOR_BOMB) std::swap(swapFrom, swapTo);
-        return colorCombinCheck(COLOR_BOMB, grid[swapTo / kGridSize][swapTo % kGridSize]->color);
+        return colorCombinCheck(COLOR_BOMB, grid[cellRow(swapTo)][cellColumn(swapTo)]->color);
     }
-    const int row = swapTo / kGridSize, column = swapTo % kGridSize;
-    const int fromRow = swapFrom / kGridSize, fromColumn = swapFrom % kGridSize;
+    const int row = cellRow(swapTo), column = cellColumn(swapTo);
+    const int fromRow = cellRow(swapFrom), fromColumn = cellColumn(swapFrom);
     const bool stripeFrom = isStripe(from->color), stripeTo = isStripe(target->color);
     const bool wrappedFrom = isWrapped(from->color), wrappedTo = isWrapped(target->color);
     if (stripeFrom && stripeTo) {
@@ -126,12 +126,12 @@ bool GridObjectArray::colorCombinCheck(int bomb, int other) {
     if (bomb != COLOR_BOMB) return false;
     if (swapFrom == kNoCell || swapTo == kNoCell) return false;
     changedPending = false;
-    GridObject* bombCell = grid[swapFrom / kGridSize][swapFrom % kGridSize];
-    GridObject* partner = grid[swapTo / kGridSize][swapTo % kGridSize];
+    GridObject* bombCell = grid[cellRow(swapFrom)][cellColumn(swapFrom)];
+    GridObject* partner = grid[cellRow(swapTo)][cellColumn(swapTo)];
     bombCell->moved = false;
     partner->moved = false;
-    const int bombRow = swapFrom / kGridSize, bombColumn = swapFrom % kGridSize;
-    const int row = swapTo / kGridSize, column = swapTo % kGridSize;
+    const int bombRow = cellRow(swapFrom), bombColumn = cellColumn(swapFrom);
+    const int row = cellRow(swapTo), column = cellColumn(swapTo);
 
     if (other == COLOR_BOMB) {
         // The whole board's points show as one label where the two bombs met.
@@ -174,7 +174,7 @@ bool GridObjectArray::colorCombinCheck(int bomb, int other) {
     const int flip = static_cast<int>(random_.next() % 2);
     objectChangeColor(bombRow, bombColumn, other % 100 == KIND_ROW_STRIPE ? other + flip : other - flip, false);
     for (signed char index : {swapFrom, swapTo}) {
-        GridObject* cell = grid[index / kGridSize][index % kGridSize];
+        GridObject* cell = grid[cellRow(index)][cellColumn(index)];
         changedObjects->add(pointOf(index));
         cell->moved = false;
         cell->removeFakeImage();
@@ -195,7 +195,7 @@ bool GridObjectArray::colorCombinCheck(int bomb, int other) {
     scheduleOnce(
         [this, turning](float) {
             for (signed char index : turning) {
-                GridObject* cell = grid[index / kGridSize][index % kGridSize];
+                GridObject* cell = grid[cellRow(index)][cellColumn(index)];
                 // Something may have taken the piece meanwhile (the level ended, an item).
                 if (cell->objectImage && !cell->isSpecialObject()) changeHorColor(cell);
             }

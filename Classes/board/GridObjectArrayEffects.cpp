@@ -150,7 +150,7 @@ void GridObjectArray::crushSquare(int row, int column, int type, bool fromPendin
     }
     if (type == BOMB_DOUBLE && swapFrom != kNoCell) {
         // The other wrapped piece of the swap goes with the blast instead of firing its own.
-        objectCrushWithoutSpecial(swapFrom / kGridSize, swapFrom % kGridSize, false);
+        objectCrushWithoutSpecial(cellRow(swapFrom), cellColumn(swapFrom), false);
     }
     for (int r = row - radius; r <= row + radius; ++r) {
         for (int c = column - radius; c <= column + radius; ++c) {

@@ -17,6 +17,7 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/web/KTHelper.h"  // the analytics hook for a level's first pass
 #include "engine/actions/Actions.h"
@@ -77,7 +78,8 @@ bool convertLeftoverMoves(GridObjectArray& board) {
         const int column = static_cast<int>(board.random().next() % 9);
         choose(row, column);
     }
-    for (int i = 0; i < kGridSize * kGridSize && static_cast<int>(chosen.size()) < due; ++i) choose(i / 9, i % 9);
+    for (int i = 0; i < kGridSize * kGridSize && static_cast<int>(chosen.size()) < due; ++i)
+        choose(cellRow(i), cellColumn(i));
     float delay = 0;
     for (const auto& [row, column] : chosen) {
         delay += GridObjectArray::kConversionStep;
@@ -110,7 +112,7 @@ void showResultBanner(GridObjectArray& board, const char* text) {
     const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(GridObjectArray::getHengfuName());
     const tp::Size size = banner->getContentSize();
-    const tp::Vec2 start(320, top + 0.6f * size.height);
+    const tp::Vec2 start(kDesignCentreX, top + 0.6f * size.height);
     banner->setPosition(start);
     board.addChild(banner, 99, GridObjectArray::kResultBannerTag);
     if (tp::LabelBMFont* label = tp::LabelBMFont::create(text, "UI/labelBmfontWHITE.fnt")) {
@@ -120,7 +122,7 @@ void showResultBanner(GridObjectArray& board, const char* text) {
     }
     board.playSound("sfx/info_swoop_in1.mp3");
     banner->runAction(tp::Sequence::create(
-        tp::EaseInOut::create(tp::MoveTo::create(0.3f, tp::Vec2(320, 568)), 2.0f), tp::DelayTime::create(1.0f),
+        tp::EaseInOut::create(tp::MoveTo::create(0.3f, kDesignCentre), 2.0f), tp::DelayTime::create(1.0f),
         tp::CallFunc::create([&board] { board.playSound("sfx/info_swoop_out1.mp3"); }),
         tp::MoveTo::create(0.3f, start), tp::RemoveSelf::create()));
 }
@@ -134,8 +136,8 @@ void showResult(GridObjectArray& board) {
     tp::log("GridObjectArray: level over with score %d, %s", board.score, won ? "won" : "lost");
     board.gridLayer->runAction(tp::Sequence::create({
         tp::DelayTime::create(kBoardLeavesAfter),
-        tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(640, 0)), 2.0f),
-        tp::Place::create(tp::Vec2(640, 0)),
+        tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(kDesignWidth, 0)), 2.0f),
+        tp::Place::create(tp::Vec2(kDesignWidth, 0)),
         tp::CallFunc::create([&board, won] {
             if (won) {
                 board.showWinLayer();

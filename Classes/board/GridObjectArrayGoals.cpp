@@ -5,6 +5,7 @@
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/game/GameLayer.h"
+#include "Classes/shell/DesignSize.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -114,7 +115,7 @@ void GridObjectArray::gourdFlyAction(tp::Sprite* picture) {
             flyer->setPosition(hud->convertToNodeSpace(start));
             hud->addChild(flyer, 99);
             // Out towards the middle first, so a gourd never flies off the screen's edge.
-            const tp::Vec2 bend = start + tp::Vec2(start.x < 320 ? 100.0f : -100.0f, -100.0f);
+            const tp::Vec2 bend = start + tp::Vec2(start.x < kDesignCentreX ? 100.0f : -100.0f, -100.0f);
             tp::BezierConfig curve;
             curve.control1 = hud->convertToNodeSpace(bend);
             curve.control2 = curve.control1;

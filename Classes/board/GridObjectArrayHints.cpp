@@ -14,7 +14,7 @@ namespace {
 
 tp::Sprite* pictureAt(GridObjectArray* board, signed char index) {
     if (index < 0 || index >= kGridSize * kGridSize) return nullptr;
-    return board->grid[index / kGridSize][index % kGridSize]->objectImage;
+    return board->grid[cellRow(index)][cellColumn(index)]->objectImage;
 }
 
 }  // namespace
@@ -27,11 +27,11 @@ void GridObjectArray::showHint() {
     if (first < 0 || first >= kGridSize * kGridSize) return;
     // The record may predate a change of the board; only equal codes pulse, so a
     // stripe and a plain piece of one colour never do.
-    const int code = grid[first / kGridSize][first % kGridSize]->color;
+    const int code = grid[cellRow(first)][cellColumn(first)]->color;
     for (int k = 1; k < 3; ++k) {
         const signed char index = possibleCrush[k];
         if (index < 0) continue;
-        if (index >= kGridSize * kGridSize || grid[index / kGridSize][index % kGridSize]->color != code) return;
+        if (index >= kGridSize * kGridSize || grid[cellRow(index)][cellColumn(index)]->color != code) return;
     }
     for (signed char index : possibleCrush) {
         tp::Sprite* picture = pictureAt(this, index);

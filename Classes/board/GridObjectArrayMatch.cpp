@@ -7,6 +7,7 @@
 #include "Classes/board/GridObjectArray.h"
 
 #include "Classes/board/BoardSprites.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
@@ -149,8 +150,8 @@ bool GridObjectArray::checkCrush() {
                 turnBeginWithoutChocklate();
                 turnBegun = true;
             }
-            grid[swapFrom / 9][swapFrom % 9]->removeFakeImage();
-            grid[swapTo / 9][swapTo % 9]->removeFakeImage();
+            grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
+            grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
             swapFrom = kNoCell;
             swapTo = kNoCell;
         } else if (hasCombin()) {
@@ -211,8 +212,8 @@ bool GridObjectArray::checkCrush() {
             canCrushInOneStep();
         }
         if (swapPending) {
-            grid[swapFrom / 9][swapFrom % 9]->removeFakeImage();
-            grid[swapTo / 9][swapTo % 9]->removeFakeImage();
+            grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
+            grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
         }
         if (hasEmptyAtStart) initEmptyGrid();
     } else {
@@ -230,9 +231,9 @@ bool GridObjectArray::checkCrush() {
 void GridObjectArray::finishFruitlessCheck(GridPointArray& chocolates, bool swapPending) {
     crushRunning = false;
     if (swapPending) {
-        GridObject* from = grid[swapFrom / 9][swapFrom % 9];
-        GridObject* to = grid[swapTo / 9][swapTo % 9];
-        changePosition(swapFrom / 9, swapFrom % 9, swapTo / 9, swapTo % 9);
+        GridObject* from = grid[cellRow(swapFrom)][cellColumn(swapFrom)];
+        GridObject* to = grid[cellRow(swapTo)][cellColumn(swapTo)];
+        changePosition(cellRow(swapFrom), cellColumn(swapFrom), cellRow(swapTo), cellColumn(swapTo));
         auto sendBack = [this](GridObject* cell, int zOrder) {
             if (!cell->fakeImage) return;
             gridLayer->reorderChild(cell->fakeImage, zOrder);
@@ -255,7 +256,7 @@ void GridObjectArray::finishFruitlessCheck(GridPointArray& chocolates, bool swap
 void GridObjectArray::showNoMovesBanner() {
     const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
-    const tp::Vec2 start(320, top + 0.6f * banner->getContentSize().height);
+    const tp::Vec2 start(kDesignCentreX, top + 0.6f * banner->getContentSize().height);
     banner->setPosition(start);
     addChild(banner, 99, kNoMovesBannerTag);
     if (tp::LabelBMFont* text = tp::LabelBMFont::create(localized("noAvailble"), "UI/labelBmfontWHITE.fnt")) {
@@ -265,7 +266,7 @@ void GridObjectArray::showNoMovesBanner() {
     }
     playSound("sfx/info_swoop_in1.mp3");
     banner->runAction(tp::Sequence::create(
-        tp::EaseInOut::create(tp::MoveTo::create(0.3f, tp::Vec2(320, 568)), 2.0f), tp::DelayTime::create(1.0f),
+        tp::EaseInOut::create(tp::MoveTo::create(0.3f, kDesignCentre), 2.0f), tp::DelayTime::create(1.0f),
         tp::CallFunc::create([this] { playSound("sfx/info_swoop_out1.mp3"); }), tp::MoveTo::create(0.3f, start),
         tp::RemoveSelf::create()));
     scheduleOnce([this](float) { resetAllGrid(); }, 1.6f, "resetAllGrid");

@@ -3,6 +3,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/Actions.h"
@@ -85,7 +86,7 @@ void GridObjectArray::addCombo() {
     if (gridLayer->getChildByTag(kComboTags[0])) delay += 0.8f;
     if (gridLayer->getChildByTag(kComboTags[1])) delay += 0.5f;
     tp::Sprite* praise = BoardSprites::fromFrame(localizedFrameName(kComboFrames[combo - 4]));
-    praise->setPosition(320, 610);
+    praise->setPosition(kDesignCentreX, 610);
     praise->setScale(0.4f);
     praise->setVisible(false);
     gridLayer->addChild(praise, 9999, kComboTags[combo - 4]);

@@ -49,8 +49,8 @@ void GridObjectArray::touchBegan(tp::Vec2 location) {
     swapTo = kNoCell;
     touchBegin = location;
     swapFrom = getObjectIndexFromPoint(location);
-    const signed char row = static_cast<signed char>(swapFrom / 9);
-    const signed char column = static_cast<signed char>(swapFrom % 9);
+    const signed char row = static_cast<signed char>(cellRow(swapFrom));
+    const signed char column = static_cast<signed char>(cellColumn(swapFrom));
     if (canMoveAt(row, column) && !reducedMotion()) grid[row][column]->pickedUp();
 }
 
@@ -70,7 +70,7 @@ void GridObjectArray::touchMoved(tp::Vec2 location) {
     } else {
         return;
     }
-    changePosition(swapFrom / 9, swapFrom % 9, direction);
+    changePosition(cellRow(swapFrom), cellColumn(swapFrom), direction);
 }
 
 bool GridObjectArray::changePosition(int row, int column, int direction) {
@@ -162,7 +162,7 @@ void GridObjectArray::objectMoveWithoutAction(int row1, int column1, int row2, i
 void GridObjectArray::reorderImageOrder() {
     auto sendBack = [this](signed char index, int zOrder) {
         if (index < 0 || index >= kGridSize * kGridSize) return;
-        GridObject* cell = grid[index / 9][index % 9];
+        GridObject* cell = grid[cellRow(index)][cellColumn(index)];
         if (!cell->fakeImage) return;
         gridLayer->reorderChild(cell->fakeImage, zOrder);
         cell->fakeImage->runAction(tp::Sequence::create(tp::MoveTo::create(0.2f, cell->tilePosition()),

@@ -12,6 +12,7 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/tutorial/BaseGuide.h"
@@ -99,7 +100,7 @@ void GridObjectArray::showHengfu() {
     const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
     const tp::Size size = banner->getContentSize();
-    const tp::Vec2 start(320, top + 0.6f * size.height);
+    const tp::Vec2 start(kDesignCentreX, top + 0.6f * size.height);
     banner->setPosition(start);
     addChild(banner, 99, kGoalBannerTag);
     if (tp::LabelTTF* label = tp::LabelTTF::create(text, "Arial", 32, tp::Size(260, 130), tp::TextHAlignment::Center,
@@ -120,7 +121,7 @@ void GridObjectArray::showHengfu() {
         tp::RemoveSelf::create()));
     picture->runAction(
         tp::RepeatForever::create(tp::Sequence::create(tp::RotateBy::create(0.3f, -10), tp::RotateBy::create(0.3f, 10))));
-    banner->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.3f, tp::Vec2(320, 568)), 2.0f),
+    banner->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.3f, kDesignCentre), 2.0f),
                                            tp::DelayTime::create(1.9f), tp::MoveTo::create(0.3f, start),
                                            tp::RemoveSelf::create()));
     playSound("sfx/info_swoop_in1.mp3");

@@ -6,6 +6,7 @@
 
 #include "Classes/data/PlayData.h"
 #include "Classes/map/PathLayer.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
@@ -56,17 +57,17 @@ void KTUILayer::registerWithTouchDispatcher() {
 void KTUILayer::initStartLayer() {
     auto* background = tp::Sprite::create("textures/start.jpg");
     if (background) {
-        background->setPosition(320, 568);
+        background->setPosition(kDesignCentre);
         addChild(background, -1);
     }
     setTouchEnabled(true);
     if (auto* subtitle = tp::Sprite::createWithSpriteFrameName(localizedFrameName("subtitle.png"))) {
-        subtitle->setPosition(320, kSubtitleY);
+        subtitle->setPosition(kDesignCentreX, kSubtitleY);
         addChild(subtitle, 1);
     }
     auto* prompt = tp::Sprite::createWithSpriteFrameName(localizedFrameName("taptostart.png"));
     if (prompt) {
-        prompt->setPosition(320, 568);
+        prompt->setPosition(kDesignCentre);
         addChild(prompt, 2, kPromptTag);
         prompt->runAction(tp::RepeatForever::create(
             tp::Sequence::create({tp::FadeOut::create(kPromptFade), tp::FadeIn::create(kPromptFade)})));

@@ -40,7 +40,7 @@ bool GameLayer::useHammerAt(tp::Vec2 location) {
     hammerArmed_ = false;
     const signed char index = board_->getObjectIndexFromPoint(location);
     if (index == kNoCell) return true;
-    const int row = index / kGridSize, column = index % kGridSize;
+    const int row = cellRow(index), column = cellColumn(index);
     const GridObject* cell = board_->grid[row][column];
     // An ingredient must reach its exit: the hammer only disarms on it.
     if (cell->isIngredient()) return true;

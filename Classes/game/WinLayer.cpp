@@ -8,6 +8,7 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/game/LoseLayer.h"
 #include "Classes/game/ResultExits.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/actions/CallFunc.h"
@@ -55,7 +56,7 @@ void WinLayer::onEnter() {
 void WinLayer::addBackground() {
     tp::Sprite* picture = tp::Sprite::create(kBackground);
     if (!picture) return;
-    picture->setPosition(320, 568);
+    picture->setPosition(kDesignCentre);
     addChild(picture, -1, kBackgroundTag);
 }
 

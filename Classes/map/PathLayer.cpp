@@ -13,6 +13,7 @@
 #include "Classes/map/LevelMenu.h"
 #include "Classes/map/LevelMenuItem.h"
 #include "Classes/map/SettingsLayer.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
@@ -41,8 +42,8 @@
 
 namespace {
 
-constexpr float kScreenMiddle = 568;  // half the 1136-point design height
-constexpr float kScreenHeight = 1136;
+constexpr float kScreenMiddle = kDesignCentreY;
+constexpr float kScreenHeight = kDesignHeight;
 constexpr const char* kSoundOn = "textures/music.png";
 constexpr const char* kSoundOff = "textures/musicoff.png";
 
@@ -100,7 +101,7 @@ void PathLayer::addBackground() {
     if (tp::LabelTTF* caption = tp::LabelTTF::create(localized("moreLevel"), "Arial", 36)) {
         caption->setColor(tp::Color3B(166, 166, 166));
         caption->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
-        caption->setPosition(320, visibleTop() - 40);
+        caption->setPosition(kDesignCentreX, visibleTop() - 40);
         background->addChild(caption);
     }
 }

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "Classes/shell/DesignSize.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ScrollViewDelegate.h"
 
@@ -33,7 +34,7 @@ class SettingsLayer;
 class PathLayer : public tp::Layer, public tp::ScrollViewDelegate {
 public:
     static constexpr int kPathImageCount = 10;
-    static constexpr float kViewWidth = 640, kViewHeight = 1200;  // the scroll view's viewport
+    static constexpr float kViewWidth = kDesignWidth, kViewHeight = 1200;  // the scroll view's viewport
     static constexpr float kViewY = 20;
     static constexpr int kMenuZ = 1, kStarZ = 5, kHaloZ = 1, kHeadZ = 99;
     static constexpr int kHaloTag = 581, kHeadTag = 580;

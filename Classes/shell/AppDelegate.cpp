@@ -3,6 +3,7 @@
 
 #include "Classes/data/PlayData.h"
 #include "Classes/frontend/KTUILayer.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/audio/AudioEngine.h"
@@ -41,7 +42,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     tp::Director* director = tp::Director::getInstance();
     director->attachView();
     director->setAnimationInterval(1.0 / 60);
-    director->setDesignResolutionSize(tp::Size(640, 1136), tp::ResolutionPolicy::NoBorder);
+    director->setDesignResolutionSize(kDesignSize, tp::ResolutionPolicy::NoBorder);
 
     KTUILayer::loadSoundAsset();
 

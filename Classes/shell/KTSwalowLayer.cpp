@@ -1,11 +1,12 @@
 #include "Classes/shell/KTSwalowLayer.h"
 
+#include "Classes/shell/DesignSize.h"
 #include "engine/input/TouchDispatcher.h"
 
 namespace {
 // 1920 wide from x = -700: the 640-point design area with a wide margin on
 // both sides, whatever the screen's shape.
-constexpr float kWidth = 1920, kHeight = 1136, kLeft = -700;
+constexpr float kWidth = 1920, kHeight = kDesignHeight, kLeft = -700;
 }  // namespace
 
 KTSwalowLayer* KTSwalowLayer::create(tp::Color4B color) {

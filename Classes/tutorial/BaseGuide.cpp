@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/map/LevelDetailLayer.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -159,7 +160,7 @@ void BaseGuide::showDialogue(int step) {
         if (auto* label = dynamic_cast<tp::LabelTTF*>(dialogueBox->getChildByTag(kTextTag))) label->setString(text);
     } else if (tp::Scale9Sprite* box = tp::Scale9Sprite::createWithSpriteFrameName("jiugongge.png")) {
         box->setContentSize(tp::Size(kBoxWidth, kBoxHeight));
-        box->setPosition(320, kScreenMiddleY);
+        box->setPosition(kDesignCentreX, kScreenMiddleY);
         addChild(box, 3);
         dialogueBox = box;
         if (tp::LabelTTF* label = tp::LabelTTF::create(text, "Arial", 32, tp::Size(430, 180),
@@ -179,7 +180,7 @@ void BaseGuide::showDialogue(int step) {
 tp::Vec2 BaseGuide::boxCentreFor(const tp::Rect& target) {
     const float y = target.origin.y, h = target.size.height;
     const float centreY = y + h / 2 > kScreenMiddleY ? std::trunc(y - 160) : std::trunc(y + h + 60 + kBoxHeight / 2);
-    return tp::Vec2(320, centreY);
+    return tp::Vec2(kDesignCentreX, centreY);
 }
 
 void BaseGuide::showDialogue(int step, const tp::Rect& target, bool restrict) {

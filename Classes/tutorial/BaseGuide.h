@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/DesignSize.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
@@ -29,7 +30,7 @@ public:
     static constexpr int kTextTag = 333;       // the label inside the text box
     static constexpr float kBoxWidth = 500;
     static constexpr float kBoxHeight = 200;
-    static constexpr float kScreenMiddleY = 568;  // targets above it get the box below them
+    static constexpr float kScreenMiddleY = kDesignCentreY;  // targets above it get the box below them
 
     // Shows the next unfinished step, or takes the guide away when all are done.
     virtual void activeGuide() = 0;

@@ -13,6 +13,7 @@
 
 #include "Classes/data/LeadInfo.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/web/KTHelper.h"
 #include "engine/actions/Actions.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const tp::Rect kWholeScreen(0, 0, 640, 1136);
+const tp::Rect kWholeScreen(0, 0, kDesignWidth, kDesignHeight);
 const tp::Rect kNone;
 
 constexpr int kHeroStep = 20;
@@ -81,18 +82,18 @@ const tp::Rect kTextAreaBesideFigure(20, 10, 315, 180);
 
 TextBox textBoxOf(int k) {
     switch (k) {
-        case 1: return {{320, 400}, "lead1.png"};
-        case 2: return {{320, 400}, "lead3.png"};
-        case 3: return {{320, 750}, "lead2.png"};
-        case 4: case 8: case 9: case 15: return {{320, 568}, nullptr};
-        case 7: case 10: case 12: case 17: return {{320, 320}, nullptr};
-        case 11: return {{320, 680}, nullptr};
-        case 16: return {{320, 510}, nullptr};
+        case 1: return {{kDesignCentreX, 400}, "lead1.png"};
+        case 2: return {{kDesignCentreX, 400}, "lead3.png"};
+        case 3: return {{kDesignCentreX, 750}, "lead2.png"};
+        case 4: case 8: case 9: case 15: return {kDesignCentre, nullptr};
+        case 7: case 10: case 12: case 17: return {{kDesignCentreX, 320}, nullptr};
+        case 11: return {{kDesignCentreX, 680}, nullptr};
+        case 16: return {{kDesignCentreX, 510}, nullptr};
         case 18: return {{360, 320}, nullptr};
-        case 21: return {{320, visibleTop() - 300}, nullptr};
-        case 22: return {{320, visibleTop() - 150}, nullptr};
-        case 23: case 24: return {{320, 200}, nullptr};
-        default: return {{320, 400}, nullptr};
+        case 21: return {{kDesignCentreX, visibleTop() - 300}, nullptr};
+        case 22: return {{kDesignCentreX, visibleTop() - 150}, nullptr};
+        case 23: case 24: return {{kDesignCentreX, 200}, nullptr};
+        default: return {{kDesignCentreX, 400}, nullptr};
     }
 }
 

@@ -10,33 +10,35 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/ActionRunner.h"
+
 namespace tp {
 
 class Action;
 class Node;
 
-class ActionManager {
+class ActionManager : public ActionRunner {
 public:
     ActionManager() = default;
-    ~ActionManager();
+    ~ActionManager() override;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Retains the action and the target, starts the action on the target.
     // `paused` applies when the target has no actions yet; else the target
     // keeps its state. An action already running somewhere is refused.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(Action* action, Node* target, bool paused) override;
     void removeAllActions();
-    void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target) override;
+    void removeAction(Action* action) override;
     // The first action with this tag.
-    void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
-    Action* getActionByTag(int tag, const Node* target) const;
-    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void removeActionByTag(int tag, Node* target) override;
+    void removeAllActionsByTag(int tag, Node* target) override;
+    Action* getActionByTag(int tag, const Node* target) const override;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
     std::size_t getNumberOfRunningActions() const;
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
     bool isTargetPaused(const Node* target) const;
 
     // dt in seconds.

@@ -9,12 +9,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-
-// Sound files are found like every other asset once the resources module is there.
-#if __has_include("engine/resources/FileUtils.h")
 #include "engine/resources/FileUtils.h"
-#define TP_AUDIO_HAS_FILEUTILS 1
-#endif
 
 namespace tp {
 
@@ -97,14 +92,8 @@ void AudioEngine::closeDevice() {
 
 std::string AudioEngine::fullPath(const std::string& path) const {
     if (resolver_) return resolver_(path);
-#ifdef TP_AUDIO_HAS_FILEUTILS
+    // Sound files are found like every other asset.
     return FileUtils::getInstance()->fullPathForFilename(path);
-#else
-    if (!path.empty() && path.front() == '/') return path;
-    const char* env = std::getenv("TUMBLEPLUM_RESOURCES");
-    const std::string root = env && *env ? env : TUMBLEPLUM_DEFAULT_RESOURCES;
-    return root + "/" + path;
-#endif
 }
 
 void AudioEngine::reportOnce(const std::string& path, const std::string& message) {

@@ -7,7 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -17,6 +17,12 @@
 #include "engine/scene/Scene.h"
 
 namespace tp {
+
+namespace {
+// Named before main runs, so a node made before anyone asked for the Director still finds it.
+[[maybe_unused]] const bool kProvidesSceneServices =
+    (SceneServices::setProvider([]() -> SceneServices* { return Director::getInstance(); }), true);
+}  // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes freed during static destruction still reach it.
@@ -34,6 +40,8 @@ Director::Director()
 }
 
 Director::~Director() = default;
+
+ActionRunner* Director::getActionRunner() const { return actionManager_.get(); }
 
 void Director::registerActionManager() {
     // Actions run before every other update, so a node sees this frame's action state.
@@ -234,6 +242,7 @@ void Director::buildDrawList(DrawList& list) const {
 void Director::drawScene(Renderer& renderer) {
     DrawList list;
     buildDrawList(list);
+    renderer.setViewTransform(designToPixelTransform());
     renderer.render(list);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/SceneServices.h"
 
 namespace tp {
 
@@ -31,7 +32,9 @@ enum class ResolutionPolicy {
     ExactFit,
 };
 
-class Director {
+// The scene graph reaches the Director through SceneServices (timers, actions,
+// dispatchers, design size), so no module below this one includes it.
+class Director : public SceneServices {
 public:
     static Director* getInstance();
     // Ends every scene and timer and restores the defaults (tests, re-start).
@@ -70,7 +73,7 @@ public:
     Size getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(Size design, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }
-    Size getWinSize() const { return designSize_; }
+    Size getWinSize() const override { return designSize_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // The part of the design area that is on screen, in design points.
@@ -99,17 +102,19 @@ public:
     // --- drawing ---------------------------------------------------------
     // Emits the running scene (and a notification node, if any) into list.
     void buildDrawList(DrawList& list) const;
-    // Builds the draw list and submits it to the renderer.
+    // Builds the draw list and submits it to the renderer through this frame's
+    // design-to-pixel transform.
     void drawScene(Renderer& renderer);
 
-    Scheduler* getScheduler() const { return scheduler_.get(); }
+    Scheduler* getScheduler() const override { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
-    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
-    KeyDispatcher* getKeyDispatcher() const { return keyDispatcher_.get(); }
+    ActionRunner* getActionRunner() const override;
+    TouchDispatcher* getTouchDispatcher() const override { return touchDispatcher_.get(); }
+    KeyDispatcher* getKeyDispatcher() const override { return keyDispatcher_.get(); }
 
 private:
     Director();
-    ~Director();
+    ~Director() override;
     void setNextScene();
     void updateScale();
     void registerActionManager();

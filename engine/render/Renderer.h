@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
 
 namespace tp {
 
@@ -10,6 +11,9 @@ class DrawList;
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    // Maps design points to output pixels from the next frame on (the Director
+    // passes its design-to-pixel transform each frame it draws).
+    virtual void setViewTransform(const AffineTransform& designToPixel) = 0;
     // Starts a frame cleared to `clearColor`.
     virtual void beginFrame(Color4B clearColor) = 0;
     // Draws the list's commands in order; may be called more than once a frame.

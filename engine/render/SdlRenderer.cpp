@@ -8,7 +8,6 @@
 #include <SDL_image.h>  // IMG_SavePNG
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
@@ -76,16 +75,12 @@ SdlRenderer::~SdlRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void SdlRenderer::setViewTransform(const AffineTransform& designToPixel) {
-    view_ = designToPixel;
-    fixedView_ = true;
-}
+void SdlRenderer::setViewTransform(const AffineTransform& designToPixel) { view_ = designToPixel; }
 
 // --- frames --------------------------------------------------------------------
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     ++frame_;
-    if (!fixedView_) view_ = Director::getInstance()->designToPixelTransform();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width != width_ || height != height_) {

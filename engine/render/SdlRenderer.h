@@ -2,8 +2,8 @@
 //
 // Two targets: a window (accelerated when the system offers it) and an
 // offscreen software surface for headless screenshots. Design points become
-// pixels through the Director's design-to-pixel transform, read at every
-// beginFrame unless a fixed one was set. Textures are uploaded on first use
+// pixels through the view transform last set (the Director passes its
+// design-to-pixel transform each frame it draws). Textures are uploaded on first use
 // and again whenever their version changes. SDL's software triangles sample
 // textures a texel or so off, so there a textured quad that is a rectangle is
 // drawn as a rotated, flipped copy instead, which samples exactly.
@@ -41,9 +41,8 @@ public:
     void submit(const DrawList& list) override;
     void endFrame() override;
 
-    // Pins the design-to-pixel mapping (tests, tools); without it the Director's is used.
-    void setViewTransform(const AffineTransform& designToPixel);
-    void useDirectorTransform() { fixedView_ = false; }
+    // Identity until set: design point (x, y) is pixel (x, y).
+    void setViewTransform(const AffineTransform& designToPixel) override;
 
     // Writes what was drawn to a PNG; false (and a logged error) on failure.
     // With a window, call it before endFrame: a shown frame cannot be read back.
@@ -80,7 +79,6 @@ private:
     int width_ = 0, height_ = 0;
     bool software_ = false;
     AffineTransform view_;
-    bool fixedView_ = false;
     unsigned frame_ = 0;
     std::unordered_map<uint64_t, Upload> uploads_;
     // Open groups, innermost last; spare targets are kept for the next frame.

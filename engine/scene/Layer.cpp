@@ -1,8 +1,8 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/director/Director.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/SceneServices.h"
 
 namespace tp {
 
@@ -14,18 +14,21 @@ Layer* Layer::create() {
 Layer::~Layer() {
     // A layer freed while still registered must not leave a dangling delegate.
     if (touchRegistered_) unregisterTouches();
-    if (keyRegistered_) Director::getInstance()->getKeyDispatcher()->removeDelegate(this);
+    if (keyRegistered_) keyDispatcher()->removeDelegate(this);
 }
 
 bool Layer::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneServices::currentWinSize());
     return true;
 }
 
-TouchDispatcher* Layer::touchDispatcher() { return Director::getInstance()->getTouchDispatcher(); }
+// A layer only registers once it is on screen, which takes a frame runner, so
+// both dispatchers are there whenever a layer asks for one.
+TouchDispatcher* Layer::touchDispatcher() { return SceneServices::current()->getTouchDispatcher(); }
+KeyDispatcher* Layer::keyDispatcher() { return SceneServices::current()->getKeyDispatcher(); }
 
 // --- touches -----------------------------------------------------------------
 
@@ -87,7 +90,7 @@ void Layer::setKeypadEnabled(bool enabled) {
     if (keypadEnabled_ == enabled) return;
     keypadEnabled_ = enabled;
     if (!running_) return;
-    KeyDispatcher* keys = Director::getInstance()->getKeyDispatcher();
+    KeyDispatcher* keys = keyDispatcher();
     if (enabled) {
         keys->addDelegate(this);
     } else {
@@ -105,7 +108,7 @@ void Layer::onEnter() {
         touchRegistered_ = true;
     }
     if (keypadEnabled_) {
-        Director::getInstance()->getKeyDispatcher()->addDelegate(this);
+        keyDispatcher()->addDelegate(this);
         keyRegistered_ = true;
     }
     Node::onEnter();
@@ -114,7 +117,7 @@ void Layer::onEnter() {
 void Layer::onExit() {
     if (touchRegistered_) unregisterTouches();
     if (keyRegistered_) {
-        Director::getInstance()->getKeyDispatcher()->removeDelegate(this);
+        keyDispatcher()->removeDelegate(this);
         keyRegistered_ = false;
     }
     Node::onExit();

@@ -15,6 +15,7 @@
 
 namespace tp {
 
+class KeyDispatcher;
 class Touch;
 class TouchDispatcher;
 
@@ -67,6 +68,7 @@ protected:
     static TouchDispatcher* touchDispatcher();
 
 private:
+    static KeyDispatcher* keyDispatcher();
     void unregisterTouches();
     // Re-registers after a change of mode, priority or swallowing while on screen.
     void refreshTouchRegistration();

@@ -1,13 +1,13 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/director/Director.h"
+#include "engine/scene/SceneServices.h"
 
 namespace tp {
 
 LayerColor* LayerColor::create() { return create(Color4B(0, 0, 0, 0)); }
 
 LayerColor* LayerColor::create(Color4B color) {
-    const Size design = Director::getInstance()->getWinSize();
+    const Size design = SceneServices::currentWinSize();
     return create(color, design.width, design.height);
 }
 
@@ -17,7 +17,7 @@ LayerColor* LayerColor::create(Color4B color, float width, float height) {
 }
 
 bool LayerColor::init() {
-    const Size design = Director::getInstance()->getWinSize();
+    const Size design = SceneServices::currentWinSize();
     return initWithColor(Color4B(0, 0, 0, 0), design.width, design.height);
 }
 

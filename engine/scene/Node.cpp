@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/ActionRunner.h"
+#include "engine/scene/SceneServices.h"
 
 namespace tp {
 
@@ -121,10 +120,10 @@ void Node::insertChild(Node* child, int zOrder) {
 void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
-    detachChild(child, static_cast<std::size_t>(it - children_.begin()), cleanup);
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -133,7 +132,6 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     // The child may have been moved while exiting; look it up again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
-    (void)index;
     children_.erase(it);
     child->setParent(nullptr);
     child->release();
@@ -263,17 +261,30 @@ void Node::cleanup() {
 
 // --- timers ------------------------------------------------------------------
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
-ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
-
-void Node::scheduleUpdate(int priority) {
-    getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !running_);
+// With no frame runner linked (a program of the scene graph alone) there are
+// no timers or actions, and asking for them does nothing.
+Scheduler* Node::getScheduler() const {
+    SceneServices* services = SceneServices::current();
+    return services ? services->getScheduler() : nullptr;
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+ActionRunner* Node::getActionRunner() const {
+    SceneServices* services = SceneServices::current();
+    return services ? services->getActionRunner() : nullptr;
+}
+
+void Node::scheduleUpdate(int priority) {
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !running_);
+}
+
+void Node::unscheduleUpdate() {
+    if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleUpdate(this);
+}
 
 void Node::schedule(TimerCallback callback, float interval, int repeat, float delay, const std::string& key) {
-    getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
 }
 
 void Node::schedule(TimerCallback callback, float interval, const std::string& key) {
@@ -281,24 +292,30 @@ void Node::schedule(TimerCallback callback, float interval, const std::string& k
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
-    getScheduler()->scheduleOnce(std::move(callback), this, delay, !running_, key);
+    if (Scheduler* scheduler = getScheduler()) scheduler->scheduleOnce(std::move(callback), this, delay, !running_, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
+void Node::unschedule(const std::string& key) {
+    if (Scheduler* scheduler = getScheduler()) scheduler->unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    const Scheduler* scheduler = getScheduler();
+    return scheduler && scheduler->isScheduled(key, this);
+}
 
 void Node::unscheduleAllCallbacks() {
-    getScheduler()->unscheduleAllForTarget(this);
+    if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleAllForTarget(this);
 }
 
 void Node::pause() {
-    getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
+    if (Scheduler* scheduler = getScheduler()) scheduler->pauseTarget(this);
+    if (ActionRunner* actions = getActionRunner()) actions->pauseTarget(this);
 }
 
 void Node::resume() {
-    getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
+    if (Scheduler* scheduler = getScheduler()) scheduler->resumeTarget(this);
+    if (ActionRunner* actions = getActionRunner()) actions->resumeTarget(this);
 }
 
 // --- actions -------------------------------------------------------------------
@@ -308,18 +325,38 @@ Action* Node::runAction(Action* action) {
         TP_ASSERT(action);
         return nullptr;
     }
+    ActionRunner* actions = getActionRunner();
+    if (!actions) return action;
     // A paused node's new actions wait with the rest of it.
-    getActionManager()->addAction(action, this, !running_ || getScheduler()->isTargetPaused(this));
+    const Scheduler* scheduler = getScheduler();
+    actions->addAction(action, this, !running_ || (scheduler && scheduler->isTargetPaused(this)));
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+void Node::stopAllActions() {
+    if (ActionRunner* actions = getActionRunner()) actions->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (ActionRunner* actions = getActionRunner()) actions->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (ActionRunner* actions = getActionRunner()) actions->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+    if (ActionRunner* actions = getActionRunner()) actions->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    const ActionRunner* actions = getActionRunner();
+    return actions ? actions->getActionByTag(tag, this) : nullptr;
+}
+
 std::size_t Node::getNumberOfRunningActions() const {
-    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+    const ActionRunner* actions = getActionRunner();
+    return actions ? actions->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 // --- drawing -------------------------------------------------------------------

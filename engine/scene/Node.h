@@ -17,9 +17,9 @@
 namespace tp {
 
 class Action;
+class ActionRunner;
 class DrawList;
 class Scheduler;
-class ActionManager;
 
 class Node : public Ref {
 public:
@@ -151,8 +151,9 @@ public:
     Action* getActionByTag(int tag) const;
     std::size_t getNumberOfRunningActions() const;
 
+    // Null when no frame runner is linked (see SceneServices).
     Scheduler* getScheduler() const;
-    ActionManager* getActionManager() const;
+    ActionRunner* getActionRunner() const;
 
     // --- drawing ---------------------------------------------------------
     // Walks the tree in drawing order and emits this node and its children.
@@ -173,7 +174,7 @@ protected:
     Color3B parentColor() const;
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int zOrder);
-    void detachChild(Node* child, std::size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;
     Vec2 anchor_;

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/director/Director.h"
+#include "engine/scene/SceneServices.h"
 
 namespace tp {
 
@@ -13,7 +13,7 @@ bool Scene::init() {
     // A scene's origin is the design area's origin, whatever its anchor.
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneServices::currentWinSize());
     return true;
 }
 

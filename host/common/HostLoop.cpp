@@ -39,6 +39,7 @@ void HostLoop::frame(float dt) {
         director->buildDrawList(list);
         if (measuring_) times_.add(FrameTimes::DrawList, millisecondsSince(start));
         start = Clock::now();
+        renderer_->setViewTransform(director->designToPixelTransform());
         renderer_->render(list);
         if (measuring_) times_.add(FrameTimes::Submit, millisecondsSince(start));
     }

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
-std::string readFile(const std::string& path) {
+std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+namespace {
 
 std::atomic<int> counter{0};
 
@@ -44,8 +44,8 @@ ProgramRun runProgram(const std::string& script, const std::string& args) {
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(folder + "/out");
-    run.err = readFile(folder + "/err");
+    run.out = readWholeFile(folder + "/out");
+    run.err = readWholeFile(folder + "/err");
     std::filesystem::remove_all(folder);
     return run;
 }

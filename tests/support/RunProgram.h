@@ -18,6 +18,9 @@ ProgramRun runHeadless(const std::string& script, const std::string& args = "");
 // The same with `args` alone (no --headless: in a window).
 ProgramRun runProgram(const std::string& script, const std::string& args);
 
+// A file's bytes; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
 // A fresh, empty folder under the system's temporary folder.
 std::string makeTempFolder(const std::string& prefix);
 

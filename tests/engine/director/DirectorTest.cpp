@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/scene/Scene.h"
 

@@ -280,6 +280,7 @@ TEST(SdlRendererDirectorTest, DesignPointsMapToPixelsThroughTheDirector) {
     ASSERT_TRUE(renderer);
     DrawList list;
     addSolidQuad(list, Rect(0, 0, 32, 64), Color4B(255, 0, 0, 255));  // the lower-left quarter
+    renderer->setViewTransform(director->designToPixelTransform());
     renderer->render(list);
     const std::string folder = makeTempFolder("render-director");
     ASSERT_TRUE(renderer->savePng(folder + "/frame.png"));

@@ -1,4 +1,4 @@
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Scheduler: updates by priority, then timers in the order they were added.
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 #include <algorithm>
 

@@ -1,0 +1,85 @@
+// Seeded replays: fixed driver scripts over several levels must end each level
+// in the same `state` as when their hashes were taken. A refactor that should
+// change nothing a player sees (the engine's layering, a helper folded into one
+// home) keeps these hashes; a change to the rules, a level file or the `state`
+// line changes them on purpose, and then the new hashes printed below replace
+// the old ones in the same commit.
+#include <gtest/gtest.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace {
+
+struct Replay {
+    const char* script;                // under tests/fixtures/replay/
+    std::vector<const char*> hashes;   // of each `state` line, in order
+};
+
+// Taken on the tree before the engine's modules were untangled (main at 5103dfd).
+const Replay kReplays[] = {
+    {"jelly-ingredients.txt", {"08ac2aae7d8e7e85", "e33e1dc4d973fd2d"}},
+    {"score-gourd-jelly.txt", {"a8f3f4bcbdf24653", "4cf152f93b5aaf09", "a190566ad82aaea1"}},
+    {"win-lesson.txt", {"aeef695646092dcf", "7adce1c9eb75ee7a"}},
+};
+
+void PrintTo(const Replay& replay, std::ostream* out) { *out << replay.script; }
+
+// One spelling of a state whatever the driver's spacing: jsoncpp writes members in key order.
+std::string canonical(const Json::Value& state) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, state);
+}
+
+// FNV-1a, 64 bits, as 16 hex digits.
+std::string hashOf(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+class SeededReplay : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(SeededReplay, EndsEachLevelInTheStateItEndedInBefore) {
+    const Replay& replay = GetParam();
+    const std::string script = readWholeFile(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/replay/" + replay.script);
+    ASSERT_FALSE(script.empty()) << replay.script;
+    const ProgramRun run = runHeadless(script, "--data-dir " + makeTempFolder("replay"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<Json::Value> states = stateLines(run.out);
+    ASSERT_EQ(states.size(), replay.hashes.size()) << run.out;
+    std::string got;
+    for (const Json::Value& state : states) got += std::string(got.empty() ? "" : ", ") + '"' + hashOf(canonical(state)) + '"';
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const std::string text = canonical(states[i]);
+        // The first level that differs is the one to look at; the rest follow from it.
+        ASSERT_EQ(hashOf(text), replay.hashes[i])
+            << replay.script << ": state " << i << " (level " << states[i]["level"].asInt() << ") differs\n"
+            << text << "\nthis run's hashes: {" << got << "}";
+    }
+}
+
+// The script's name without its extension or dashes.
+std::string testName(const ::testing::TestParamInfo<Replay>& param) {
+    std::string name;
+    for (const char* c = param.param.script; *c && *c != '.'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SeededReplay, ::testing::ValuesIn(kReplays), testName);
+
+}  // namespace
