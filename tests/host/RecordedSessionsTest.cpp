@@ -56,17 +56,7 @@ std::string canonical(const Json::Value& state) {
     return Json::writeString(builder, kept);
 }
 
-// FNV-1a, 64 bits, as 16 hex digits.
-std::string digest(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
-    return out;
-}
+std::string digest(const std::string& text) { return fnv1aHex(text); }
 
 std::string sessionsFolder() { return std::string(TUMBLEPLUM_TEST_FIXTURES) + "/sessions"; }
 

@@ -39,17 +39,7 @@ std::string canonical(const Json::Value& state) {
     return Json::writeString(writer, state);
 }
 
-// FNV-1a, 64 bits, as 16 hex digits.
-std::string hashOf(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-    return out;
-}
+std::string hashOf(const std::string& text) { return fnv1aHex(text); }
 
 class SeededReplay : public ::testing::TestWithParam<Replay> {};
 

@@ -20,6 +20,8 @@ ProgramRun runProgram(const std::string& script, const std::string& args);
 
 // A file's bytes; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
+// FNV-1a, 64 bits, as 16 hex digits: the digest recorded replays compare.
+std::string fnv1aHex(const std::string& text);
 
 // A fresh, empty folder under the system's temporary folder.
 std::string makeTempFolder(const std::string& prefix);
