@@ -77,11 +77,11 @@ def region(name, r, c):
 
 
 class Draft:
-    def __init__(self, number, spec):
+    def __init__(self, number, plan):
         self.number = number
-        self.spec = spec
+        self.plan = plan
         self.rng = random.Random(number * 101)
-        rows = SHAPES[spec.get('shape', 'full')]
+        rows = SHAPES[plan.get('shape', 'full')]
         self.cells = {(r, c) for r in range(GRID) for c in range(GRID) if rows[r][c] == 'x'}
         self.marks = {}  # (r, c) -> set of object names
 
@@ -117,7 +117,7 @@ class Draft:
                 placed += 1
 
     def build(self):
-        s = self.spec
+        s = self.plan
         blockers = ('cream', 'chocklate', 'licorice', 'calabashs', 'pepper', 'ironNet')
         passes = []
         shape = s.get('shape', 'full')
@@ -150,7 +150,7 @@ class Draft:
         return self
 
     def properties(self):
-        s = self.spec
+        s = self.plan
         props = [('numberOfColours', s.get('colours', 5))]
         if s.get('time'):
             props.append(('timeLimit', s['time']))
@@ -195,7 +195,7 @@ class Draft:
             for cell in sorted(self.marks):
                 if name in self.marks[cell]:
                     groups[group_of[name]].append(obj(name, *cell) + '/>')
-        cloud = 1 if self.spec.get('cloud', True) else 0
+        cloud = 1 if self.plan.get('cloud', True) else 0
         for (begin, end) in self.passes:
             groups['pointSetLayer'].append(
                 obj('passThroughBegin', *begin, extra='>') + '\n   <properties>\n'

@@ -30,8 +30,8 @@ FIXTURES = os.path.join(REPO, 'tests', 'fixtures', 'levels')
 def load_entry():
     """The lab's command module (a script without .py)."""
     loader = importlib.machinery.SourceFileLoader('level_lab', os.path.join(LAB, 'level-lab'))
-    spec = importlib.util.spec_from_loader('level_lab', loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader('level_lab', loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 

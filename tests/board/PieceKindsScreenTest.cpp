@@ -2,7 +2,7 @@
 // wrapped pieces and a row of striped ones in every colour, against a reference
 // picture; and, in grey, each wrapped piece still differs plainly from its plain
 // piece, so a player who cannot tell the colours apart still sees the wrapper.
-// The pictures (special-pieces*.png) stay next to the test program to look at.
+// The pictures (piece-kinds*.png) stay next to the test program to look at.
 #include <SDL.h>
 #include <SDL_image.h>  // crops the saved screen and reads it back
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ double greyAt(const SDL_Surface* s, int x, int y) {
 
 }  // namespace
 
-class SpecialPieceScreenTest : public screentest::ScreenFixture {
+class PieceKindsScreenTest : public screentest::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -80,17 +80,17 @@ protected:
     }
 };
 
-TEST_F(SpecialPieceScreenTest, LookAsTheReferenceShows) {
-    const std::string shot = renderRows("special-pieces");
+TEST_F(PieceKindsScreenTest, LookAsTheReferenceShows) {
+    const std::string shot = renderRows("piece-kinds");
     ASSERT_FALSE(shot.empty());
-    const ScreenDifference diff = compareWithReference(shot, "special-pieces.png");
+    const ScreenDifference diff = compareWithReference(shot, "piece-kinds.png");
     ASSERT_TRUE(diff.loaded) << diff.message;
     EXPECT_LT(diff.differentShare, 0.01);
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(SpecialPieceScreenTest, AWrappedPieceDiffersFromItsPlainPieceInGrey) {
-    const std::string shot = renderRows("special-pieces-grey");
+TEST_F(PieceKindsScreenTest, AWrappedPieceDiffersFromItsPlainPieceInGrey) {
+    const std::string shot = renderRows("piece-kinds-grey");
     ASSERT_FALSE(shot.empty());
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     ASSERT_NE(loaded, nullptr);
@@ -116,7 +116,7 @@ TEST_F(SpecialPieceScreenTest, AWrappedPieceDiffersFromItsPlainPieceInGrey) {
 
 // A stripe's sweep near its brightest (0.2 s in, when it has grown to two thirds of its height):
 // a broad white-hot core in a glow, not a thin line.
-TEST_F(SpecialPieceScreenTest, TheStripedBeamHasWeight) {
+TEST_F(PieceKindsScreenTest, TheStripedBeamHasWeight) {
     GridObjectArray* board = levelBoard({{"moveLimit", 20}}, "striped beam");
     scene->addChild(board, 1, 8898);
     frames(240);
