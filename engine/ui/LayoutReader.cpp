@@ -4,8 +4,11 @@
 
 #include <json/json.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/CheckedNumber.h"
@@ -407,29 +410,32 @@ Widget* Reading::makeCheckBox(const Json::Value& entry, const std::string& path)
     return box;
 }
 
-}  // namespace
+// --- the parsed files ------------------------------------------------------------------
 
-// --- entry points ----------------------------------------------------------------------
+// Layouts are assets read again on every screen that shows them (the HUD on each level),
+// so each file is parsed once: a later read that finds the file unchanged on disk (same
+// size and time of change) takes the parsed document. A file that fails is never kept.
+struct ParsedFile {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    std::shared_ptr<const Json::Value> document;
+};
 
-Widget* LayoutReader::widgetFromFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
-        logError("LayoutReader: cannot read the layout %s (%s)", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    return widgetFromString(std::string(bytes.begin(), bytes.end()), path);
+std::unordered_map<std::string, ParsedFile>& parsedFiles() {
+    static std::unordered_map<std::string, ParsedFile> files;
+    return files;
 }
 
-Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
+// The document of `text`, or null with the reason logged.
+std::shared_ptr<const Json::Value> parseDocument(const std::string& text, const std::string& label) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value document;
+    auto document = std::make_shared<Json::Value>();
     std::string errors;
     bool parsed = false;
     try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+        parsed = reader->parse(text.data(), text.data() + text.size(), document.get(), &errors);
     } catch (const Json::Exception& e) {
         // Nesting deeper than jsoncpp's limit throws rather than failing.
         errors = e.what();
@@ -441,11 +447,46 @@ Widget* LayoutReader::widgetFromString(const std::string& text, const std::strin
         logError("LayoutReader: %s is not valid JSON: %s", label.c_str(), errors.c_str());
         return nullptr;
     }
-    if (!document.isObject() || !document["root"].isObject()) {
+    if (!document->isObject() || !(*document)["root"].isObject()) {
         logError("LayoutReader: %s has no \"root\" widget object", label.c_str());
         return nullptr;
     }
-    return Reading(label).build(document["root"], "");
+    return document;
+}
+
+}  // namespace
+
+// --- entry points ----------------------------------------------------------------------
+
+Widget* LayoutReader::widgetFromFile(const std::string& path) {
+    std::string full, error;
+    std::error_code ec;
+    ParsedFile seen;
+    const bool known = FileUtils::getInstance()->resolve(path, full, error) &&
+                       (seen.size = std::filesystem::file_size(full, ec), !ec) &&
+                       (seen.changed = std::filesystem::last_write_time(full, ec), !ec);
+    if (known) {
+        auto cached = parsedFiles().find(full);
+        if (cached != parsedFiles().end() && cached->second.size == seen.size &&
+            cached->second.changed == seen.changed)
+            return Reading(path).build((*cached->second.document)["root"], "");
+    }
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
+        logError("LayoutReader: cannot read the layout %s (%s)", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    seen.document = parseDocument(std::string(bytes.begin(), bytes.end()), path);
+    if (!seen.document) return nullptr;
+    if (known) {
+        parsedFiles()[full] = seen;
+    }
+    return Reading(path).build((*seen.document)["root"], "");
+}
+
+Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
+    const std::shared_ptr<const Json::Value> document = parseDocument(text, label);
+    return document ? Reading(label).build((*document)["root"], "") : nullptr;
 }
 
 }  // namespace tp

@@ -5,6 +5,8 @@
 // and the line). Inside a readable file, problems are logged and skipped so
 // the tree still loads: an unknown kind becomes a Panel, a field of the wrong
 // type keeps its default, a picture that cannot be found is left out.
+// A file is parsed once a process (again when its size or time of change
+// differs); each call still builds a new tree and logs what is odd in it.
 #pragma once
 
 #include <string>

@@ -1,7 +1,11 @@
 #include "engine/ui/LayoutReader.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "UITest.h"
@@ -105,6 +109,42 @@ TEST_F(LayoutReaderTest, MissingAndMalformedFilesYieldNullAndNameTheFile) {
     EXPECT_EQ(LayoutReader::widgetFromFile("ui/broken.ExportJson"), nullptr);
     EXPECT_TRUE(errorsMention("broken.ExportJson"));
     EXPECT_TRUE(errorsMention("Line 4")) << allErrors();
+}
+
+// A file is parsed once, but every read builds a tree of its own, says again what is odd in
+// it, and sees the file as it is on disk now.
+TEST_F(LayoutReaderTest, ReadingAFileAgainBuildsAFreshTreeFromTheFileAsItIsNow) {
+    char pattern[] = "/tmp/tp-layout-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    FileUtils::getInstance()->setResourceRoot(folder);
+    auto write = [&](const std::string& text) {
+        std::ofstream(folder + "/hud.ExportJson", std::ios::trunc) << text;
+    };
+    write(R"({"root": {"kind": "Panel", "name": "root", "children": [{"kind": "Slider", "name": "odd"}]}})");
+    Widget* first = LayoutReader::widgetFromFile("hud.ExportJson");
+    ASSERT_NE(first, nullptr);
+    first->setName("changed");
+    UIHelper::seekWidgetByName(first, "odd")->setVisible(false);
+    errors.clear();
+    Widget* second = LayoutReader::widgetFromFile("hud.ExportJson");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getName(), "root");
+    EXPECT_TRUE(UIHelper::seekWidgetByName(second, "odd")->isVisible());
+    EXPECT_TRUE(errorsMention("Slider")) << allErrors();
+
+    write(R"({"root": {"kind": "Panel", "name": "other root", "size": [5, 6]}})");
+    Widget* third = LayoutReader::widgetFromFile("hud.ExportJson");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->getName(), "other root");
+    EXPECT_EQ(third->getContentSize(), Size(5, 6));
+    // A file that turned bad is an error again, not the last good document.
+    errors.clear();
+    write("{\"root\": ");
+    EXPECT_EQ(LayoutReader::widgetFromFile("hud.ExportJson"), nullptr);
+    EXPECT_TRUE(errorsMention("hud.ExportJson")) << allErrors();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
