@@ -61,8 +61,10 @@ bool tutorialOnScreen() {
     tp::Scene* scene = tp::Director::getInstance()->getRunningScene();
     if (!scene) return false;
     if (scene->getChildByTag(KTTeachLayer::kTag)) return true;
+    // Every guide stands at BaseGuide::kZOrder: only those children are asked their type,
+    // as this runs every frame of a time level.
     for (tp::Node* child : scene->getChildren())
-        if (dynamic_cast<BaseGuide*>(child)) return true;
+        if (child->getLocalZOrder() == BaseGuide::kZOrder && dynamic_cast<BaseGuide*>(child)) return true;
     return false;
 }
 

@@ -104,15 +104,13 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (!isTargetPaused(target)) paused_.push_back(target);
+    if (target) paused_.insert(target);
 }
 
-void Scheduler::resumeTarget(const void* target) {
-    paused_.erase(std::remove(paused_.begin(), paused_.end(), target), paused_.end());
-}
+void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return target && std::find(paused_.begin(), paused_.end(), target) != paused_.end();
+    return target && !paused_.empty() && paused_.count(target) != 0;
 }
 
 void Scheduler::update(float rawDt) {

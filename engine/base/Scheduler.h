@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tp {
@@ -74,7 +75,8 @@ private:
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::vector<const void*> paused_;
+    // Looked up for every timer and update each frame and on every node's cleanup.
+    std::unordered_set<const void*> paused_;
     float timeScale_ = 1.0f;
     int updating_ = 0;
     bool sweeping_ = false;  // dead callbacks are being destroyed
