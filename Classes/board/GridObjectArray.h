@@ -114,7 +114,13 @@ public:
     // A random colour in play (its plain code), drawn from the level's generator.
     int randomColor();
     LevelRandom& random() { return random_; }
-    bool isSameColor(int row1, int column1, int row2, int column2) const;
+    // Inline: the match check and the move search ask it thousands of times a turn.
+    bool isSameColor(int row1, int column1, int row2, int column2) const {
+        if (!isInsideGrid(row1, column1) || !isInsideGrid(row2, column2)) return false;
+        const GridObject* a = grid[row1][column1];
+        const GridObject* b = grid[row2][column2];
+        return a->objectImage && b->objectImage && sameColorCodes(a->color, b->color);
+    }
     bool isSameColorWithoutImage(int row1, int column1, int row2, int column2) const;
     int getSameColorCount(int row, int column, int direction) const;
     int getSameColorCountArround(int row, int column) const;

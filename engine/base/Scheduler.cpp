@@ -35,7 +35,7 @@ void Scheduler::scheduleOnce(Callback callback, const void* target, float delay,
         if (!t.removed && t.target == target && t.key == key) t.useDelay = true;
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) {
+void Scheduler::unschedule(std::string_view key, const void* target) {
     for (Timer& t : timers_)
         if (t.target == target && t.key == key) markRemoved(t);
     compact();
@@ -65,7 +65,7 @@ void Scheduler::markRemoved(Timer& t) {
     needsCompaction_ = true;
 }
 
-bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+bool Scheduler::isScheduled(std::string_view key, const void* target) const {
     for (const Timer& t : timers_)
         if (!t.removed && t.target == target && t.key == key) return true;
     return false;

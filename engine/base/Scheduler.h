@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -27,10 +28,11 @@ public:
     void schedule(Callback callback, const void* target, float interval, int repeat, float delay, bool paused,
                   const std::string& key);
     void scheduleOnce(Callback callback, const void* target, float delay, bool paused, const std::string& key);
-    void unschedule(const std::string& key, const void* target);
+    // Keys are looked up as views: a caller that names a key by its literal builds no string.
+    void unschedule(std::string_view key, const void* target);
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
-    bool isScheduled(const std::string& key, const void* target) const;
+    bool isScheduled(std::string_view key, const void* target) const;
 
     // Per-frame updates run before timers, lower priority first.
     void scheduleUpdate(Callback callback, const void* target, int priority, bool paused);

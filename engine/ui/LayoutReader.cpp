@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -80,7 +81,9 @@ private:
 
 const Json::Value& field(const Json::Value& entry, const char* key) {
     static const Json::Value none;
-    return entry.isObject() && entry.isMember(key) ? entry[key] : none;
+    // One look-up: a widget reads some twenty fields, most of them absent.
+    const Json::Value* found = entry.isObject() ? entry.find(key, key + std::strlen(key)) : nullptr;
+    return found ? *found : none;
 }
 
 bool Reading::number(const Json::Value& entry, const char* key, float& out, const std::string& path, double min,
