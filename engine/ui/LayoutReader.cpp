@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +101,8 @@ bool Reading::number(const Json::Value& entry, const char* key, float& out, cons
 
 float Reading::inRange(double value, const char* key, const std::string& path, double min, double max,
                        float fallback) const {
+    // The names for the log line are built only when there is something to log.
+    if (std::isfinite(value) && value >= min && value <= max) return static_cast<float>(value);
     return static_cast<float>(checkedNumber("LayoutReader: " + label_, "widget " + path + " \"" + key + "\"", value,
                                             min, max, fallback));
 }
