@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -464,7 +465,11 @@ std::shared_ptr<const Json::Value> parseDocument(const std::string& text, const 
 
 // --- entry points ----------------------------------------------------------------------
 
-Widget* LayoutReader::widgetFromFile(const std::string& path) {
+namespace {
+
+// The parsed document of a file, from the kept ones while the file is unchanged.
+std::shared_ptr<const Json::Value> documentOfFile(const std::string& path) {
+    static std::mutex guard;  // a screen may prepare its layout away from the main thread
     std::string full, error;
     std::error_code ec;
     ParsedFile seen;
@@ -472,10 +477,10 @@ Widget* LayoutReader::widgetFromFile(const std::string& path) {
                        (seen.size = std::filesystem::file_size(full, ec), !ec) &&
                        (seen.changed = std::filesystem::last_write_time(full, ec), !ec);
     if (known) {
+        const std::lock_guard<std::mutex> lock(guard);
         auto cached = parsedFiles().find(full);
-        if (cached != parsedFiles().end() && cached->second.size == seen.size &&
-            cached->second.changed == seen.changed)
-            return Reading(path).build((*cached->second.document)["root"], "");
+        if (cached != parsedFiles().end() && cached->second.size == seen.size && cached->second.changed == seen.changed)
+            return cached->second.document;
     }
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
@@ -483,12 +488,21 @@ Widget* LayoutReader::widgetFromFile(const std::string& path) {
         return nullptr;
     }
     seen.document = parseDocument(std::string(bytes.begin(), bytes.end()), path);
-    if (!seen.document) return nullptr;
-    if (known) {
+    if (seen.document && known) {
+        const std::lock_guard<std::mutex> lock(guard);
         parsedFiles()[full] = seen;
     }
-    return Reading(path).build((*seen.document)["root"], "");
+    return seen.document;
 }
+
+}  // namespace
+
+Widget* LayoutReader::widgetFromFile(const std::string& path) {
+    const std::shared_ptr<const Json::Value> document = documentOfFile(path);
+    return document ? Reading(path).build((*document)["root"], "") : nullptr;
+}
+
+bool LayoutReader::prepareFile(const std::string& path) { return documentOfFile(path) != nullptr; }
 
 Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
     const std::shared_ptr<const Json::Value> document = parseDocument(text, label);

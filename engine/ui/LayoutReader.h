@@ -19,6 +19,10 @@ class LayoutReader {
 public:
     // A file under Resources (or an absolute path); the tree comes autoreleased.
     static Widget* widgetFromFile(const std::string& path);
+    // Parses the file and keeps it for the next widgetFromFile, building no widget (safe
+    // on any thread, so a screen can prepare the next one's layout); false when the file
+    // cannot be read or parsed, which is logged.
+    static bool prepareFile(const std::string& path);
     // The same from text; `label` names it in error lines.
     static Widget* widgetFromString(const std::string& text, const std::string& label);
 };

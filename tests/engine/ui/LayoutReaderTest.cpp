@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "UITest.h"
 #include "engine/scene/Sprite.h"
@@ -145,6 +146,24 @@ TEST_F(LayoutReaderTest, ReadingAFileAgainBuildsAFreshTreeFromTheFileAsItIsNow) 
     EXPECT_EQ(LayoutReader::widgetFromFile("hud.ExportJson"), nullptr);
     EXPECT_TRUE(errorsMention("hud.ExportJson")) << allErrors();
     std::filesystem::remove_all(folder);
+}
+
+// A layout prepared on another thread reads as the file does; one that cannot be read or
+// parsed is refused there with the same error line as a read.
+TEST_F(LayoutReaderTest, APreparedLayoutReadsAsTheFileAndABadOneIsRefused) {
+    bool prepared = false;
+    std::thread([&prepared] { prepared = LayoutReader::prepareFile("ui/sample.ExportJson"); }).join();
+    EXPECT_TRUE(prepared);
+    Widget* root = LayoutReader::widgetFromFile("ui/sample.ExportJson");
+    ASSERT_NE(root, nullptr);
+    auto* title = UIHelper::seek<LabelBMFontWidget>(root, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getText(), "Level");
+    errors.clear();
+    EXPECT_FALSE(LayoutReader::prepareFile("ui/nothere.ExportJson"));
+    EXPECT_TRUE(errorsMention("nothere.ExportJson")) << allErrors();
+    EXPECT_FALSE(LayoutReader::prepareFile("ui/broken.ExportJson"));
+    EXPECT_TRUE(errorsMention("Line 4")) << allErrors();
 }
 
 TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
