@@ -116,8 +116,7 @@ void SdlRenderer::submit(const DrawList& list) {
     for (const DrawCommand& command : list.commands()) {
         switch (command.kind) {
             case DrawCommand::Kind::Triangles:
-                drawTriangles(list, command.firstIndex, command.indexCount, command.texture,
-                              static_cast<int>(sdlBlend(command.blend)));
+                drawTriangles(list, command, static_cast<int>(sdlBlend(command.blend)));
                 break;
             case DrawCommand::Kind::PushTarget: pushTarget(); break;
             case DrawCommand::Kind::PopTarget:
@@ -150,9 +149,12 @@ void SdlRenderer::endFrame() {
 
 // --- commands --------------------------------------------------------------------
 
-void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
-                                const Texture* texture, int blend) {
+void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command, int blend) {
+    const std::size_t indexCount = command.indexCount;
+    const Texture* texture = command.texture;
     if (indexCount == 0) return;
+    batchFirstVertex_ = command.firstVertex;
+    batchEndVertex_ = command.endVertex;
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = deviceTexture(*texture);
@@ -161,7 +163,7 @@ void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, st
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blend));
     }
-    const uint32_t* indices = list.indices().data() + firstIndex;
+    const uint32_t* indices = list.indices().data() + command.firstIndex;
     if (!software_ || !texture) {
         drawGeometry(handle, indices, indexCount);
         return;
@@ -186,10 +188,15 @@ void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, st
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count) {
-    const SDL_Vertex* v = pixelVertices_.data();
+    // Only the batch's own vertices go to SDL, which walks every vertex it is given.
+    const uint32_t first = batchFirstVertex_;
+    rebasedIndices_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) rebasedIndices_[i] = indices[i] - first;
+    const SDL_Vertex* v = pixelVertices_.data() + first;
     const int stride = static_cast<int>(sizeof(SDL_Vertex));
     if (SDL_RenderGeometryRaw(renderer_, handle, &v->position.x, stride, &v->color, stride, &v->tex_coord.x, stride,
-                              static_cast<int>(pixelVertices_.size()), indices, static_cast<int>(count), 4) != 0) {
+                              static_cast<int>(batchEndVertex_ - first), rebasedIndices_.data(),
+                              static_cast<int>(count), 4) != 0) {
         logError("SdlRenderer: drawing %zu triangles failed (%s)", count / 3, SDL_GetError());
     }
 }
@@ -320,15 +327,26 @@ void SdlRenderer::applyClip() {
 SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
     Upload& upload = uploads_[texture.serial()];
     upload.lastFrame = frame_;
-    if (upload.handle && upload.version == texture.version()) return upload.handle;
-    if (upload.handle) SDL_DestroyTexture(upload.handle);
-    upload.handle = SDL_CreateTextureFromSurface(renderer_, texture.surface());
-    upload.version = texture.version();
-    if (!upload.handle) {
-        logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
-        return nullptr;
+    if (!upload.handle || upload.version != texture.version()) {
+        // Pixels dropped after an earlier upload are read again; without them the old copy stays.
+        if (!upload.handle && !texture.restorePixels()) return nullptr;
+        if (texture.surface()) {
+            if (upload.handle) SDL_DestroyTexture(upload.handle);
+            upload.handle = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+            upload.aliased = !texture.isAliased();  // sets the sampling below
+            if (!upload.handle) {
+                logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
+                return nullptr;
+            }
+            // The GPU holds the picture now; the file can give it again when the surface is lost.
+            if (!software_) texture.dropPixels();
+        }
+        upload.version = texture.version();
     }
-    SDL_SetTextureScaleMode(upload.handle, texture.isAliased() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (upload.aliased != texture.isAliased()) {
+        upload.aliased = texture.isAliased();
+        SDL_SetTextureScaleMode(upload.handle, upload.aliased ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
     return upload.handle;
 }
 

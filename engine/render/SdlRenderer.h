@@ -4,7 +4,8 @@
 // offscreen software surface for headless screenshots. Design points become
 // pixels through the Director's design-to-pixel transform, read at every
 // beginFrame unless a fixed one was set. Textures are uploaded on first use
-// and again whenever their version changes. SDL's software triangles sample
+// and again whenever their version changes; a window renderer then drops the
+// texture's main-memory pixels where the file can give them again. SDL's software triangles sample
 // textures a texel or so off, so there a textured quad that is a rectangle is
 // drawn as a rotated, flipped copy instead, which samples exactly.
 #pragma once
@@ -27,6 +28,7 @@ struct SDL_Window;
 namespace tp {
 
 class Texture;
+struct DrawCommand;
 
 class SdlRenderer : public Renderer {
 public:
@@ -58,12 +60,12 @@ private:
         SDL_Texture* handle = nullptr;
         unsigned version = 0;
         unsigned lastFrame = 0;
+        bool aliased = false;  // the sampling last set on the handle
     };
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* deviceTexture(const Texture& texture);
-    void drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
-                       const Texture* texture, int blend);
+    void drawTriangles(const DrawList& list, const DrawCommand& command, int blend);
     // Draws the quad of indices[0..5] as a copy; false if it is not a plain rectangle.
     bool copyQuad(const uint32_t* indices, SDL_Texture* handle, const Texture& texture);
     void drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count);
@@ -93,6 +95,9 @@ private:
     std::vector<PixelClip> clips_;
     std::vector<SDL_Vertex> pixelVertices_;
     std::vector<uint32_t> pendingIndices_;
+    // The vertex range of the batch being drawn, and its indices counted from its start.
+    uint32_t batchFirstVertex_ = 0, batchEndVertex_ = 0;
+    std::vector<int> rebasedIndices_;
 };
 
 }  // namespace tp

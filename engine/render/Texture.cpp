@@ -11,12 +11,28 @@ namespace tp {
 
 namespace {
 std::atomic<uint64_t> nextSerial{1};
+Texture::PixelReader pixelReader = nullptr;
 }  // namespace
+
+void Texture::setPixelReader(PixelReader reader) { pixelReader = reader; }
+
+bool Texture::restorePixels() const {
+    if (surface_) return true;
+    SDL_Surface* fresh = pixelReader && !path_.empty() ? toRgba(pixelReader(path_)) : nullptr;
+    if (!fresh || fresh->w != width_ || fresh->h != height_) {
+        if (fresh) SDL_FreeSurface(fresh);
+        logError("Texture: cannot read the pixels of %s again", path_.empty() ? "(a picture made in memory)" : path_.c_str());
+        return false;
+    }
+    surface_ = fresh;
+    return true;
+}
 
 Texture::Texture() : serial_(nextSerial++) {}
 
 Texture::~Texture() {
     if (surface_) SDL_FreeSurface(surface_);
+    if (atlas_) atlas_->release();
 }
 
 SDL_Surface* Texture::toRgba(SDL_Surface* surface) {
@@ -54,6 +70,11 @@ Texture* Texture::createWithImageData(const uint8_t* data, std::size_t size, con
 }
 
 bool Texture::replaceSurface(SDL_Surface* surface) {
+    if (atlas_) {
+        // A region has no pixels of its own: its atlas is reloaded instead.
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
     SDL_Surface* rgba = toRgba(surface);
     if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
         if (rgba) SDL_FreeSurface(rgba);
@@ -67,10 +88,32 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
     return true;
 }
 
-void Texture::setAliased(bool aliased) {
-    if (aliased_ == aliased) return;
-    aliased_ = aliased;
-    ++version_;
+Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
+    if (!atlas || atlas->isRegion() || pixels.minX() < 0 || pixels.minY() < 0 || pixels.size.width <= 0 ||
+        pixels.size.height <= 0 || pixels.maxX() > atlas->width_ || pixels.maxY() > atlas->height_) {
+        logError("Texture: a region (%g, %g, %g x %g) does not lie inside its atlas %s", pixels.minX(),
+                 pixels.minY(), pixels.size.width, pixels.size.height, atlas ? atlas->path_.c_str() : "(none)");
+        return nullptr;
+    }
+    auto* region = new Texture;
+    region->atlas_ = atlas;
+    atlas->retain();
+    region->width_ = static_cast<int>(pixels.size.width);
+    region->height_ = static_cast<int>(pixels.size.height);
+    const float w = static_cast<float>(atlas->width_), h = static_cast<float>(atlas->height_);
+    region->atlasU0_ = pixels.minX() / w;
+    region->atlasV0_ = pixels.minY() / h;
+    region->atlasUSpan_ = pixels.size.width / w;
+    region->atlasVSpan_ = pixels.size.height / h;
+    region->autorelease();
+    return region;
+}
+
+bool Texture::dropPixels() const {
+    if (!surface_ || keepPixels_ || path_.empty() || atlas_) return false;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return true;
 }
 
 }  // namespace tp

@@ -18,6 +18,14 @@ void releaseAll(std::map<std::string, SpriteFrame*>& frames) {
     frames.clear();
 }
 
+// A frame named as a file in the sheet's own folder ("textures/blue.png" in
+// "textures/game.plist") is that picture file, packed; others ("jelly1.png",
+// "basecrush/000001.png") are frames only.
+bool namesAFileBeside(const std::string& name, const std::string& plistPath) {
+    const std::size_t slash = plistPath.rfind('/');
+    return slash != std::string::npos && name.size() > slash + 1 && name.compare(0, slash + 1, plistPath, 0, slash + 1) == 0;
+}
+
 bool stringEntry(const PlistValue& dict, const char* key, std::string& text) {
     const PlistValue* value = dict.find(key);
     if (!value || value->type != PlistValue::Type::String) return false;
@@ -119,6 +127,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         return false;
     }
     for (auto& entry : loaded) {
+        if (namesAFileBeside(entry.first, plistPath)) {
+            const SpriteFrame* frame = entry.second;
+            if (frame->isRotated() || !TextureCache::getInstance()->addRegion(entry.first, texture, frame->getRect()))
+                logError("SpriteFrameCache: the sheet \"%s\" cannot stand in for \"%s\" (a rotated or bad frame)",
+                         plistPath.c_str(), entry.first.c_str());
+        }
         addSpriteFrame(entry.second, entry.first);
         entry.second->release();
     }

@@ -2,7 +2,10 @@
 //
 // Sheets are plist frame dictionaries (format 2 of the sprite packers):
 // frames -> name -> {frame, offset, rotated, sourceSize, sourceColorRect},
-// and metadata.textureFileName, relative to the plist's own folder.
+// and metadata.textureFileName, relative to the plist's own folder. A frame
+// named as a file in that folder ("textures/blue.png" in "textures/game.plist")
+// is the packed copy of that picture: the TextureCache hands it out for the
+// file's name, so sprites made from the file draw from the sheet's page.
 #pragma once
 
 #include <map>

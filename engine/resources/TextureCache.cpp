@@ -8,8 +8,26 @@
 
 namespace tp {
 
+namespace {
+
+// Reads a picture file again for a texture whose pixels a renderer dropped.
+SDL_Surface* readPixels(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
+        logError("TextureCache: cannot read \"%s\" again: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return Texture::decode(bytes.data(), bytes.size(), path);
+}
+
+}  // namespace
+
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* cache = new TextureCache;  // outlives the nodes freed at exit
+    static TextureCache* cache = [] {
+        Texture::setPixelReader(readPixels);
+        return new TextureCache;  // outlives the nodes freed at exit
+    }();
     return cache;
 }
 
@@ -39,6 +57,17 @@ Texture* TextureCache::addImage(const std::string& path) {
     return texture;
 }
 
+bool TextureCache::addRegion(const std::string& path, Texture* atlas, const Rect& pixels) {
+    const std::string key = keyFor(path);
+    if (textures_.count(key)) return true;
+    Texture* region = Texture::createRegion(atlas, pixels);
+    if (!region) return false;
+    region->retain();
+    region->setPath(path);
+    textures_[key] = region;
+    return true;
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& path) const {
     auto found = textures_.find(keyFor(path));
     return found == textures_.end() ? nullptr : found->second;
@@ -47,6 +76,7 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
 void TextureCache::reloadAllTextures() {
     for (auto& entry : textures_) {
         Texture* texture = entry.second;
+        if (texture->isRegion()) continue;  // its atlas is reloaded
         std::vector<uint8_t> bytes;
         std::string error;
         SDL_Surface* fresh = nullptr;
