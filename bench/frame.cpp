@@ -1,7 +1,7 @@
 // Frame cost: one frame of a scene of 300 sprites, each running a sequence
 // of moves, scales and fades for ever: update + actions + draw list + submit
 // to the software renderer (what headless screenshots use). Reports p50 and
-// p99 per frame; the goal is a p99 under 2 ms.
+// p99 per frame over 3,000 frames.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -73,7 +73,7 @@ void BM_FrameUpdateOnly(benchmark::State& state) {
     buildScene(300);
     timeFrames(state, [] {});
 }
-BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateOnly)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithDrawList(benchmark::State& state) {
     buildScene(300);
@@ -84,7 +84,7 @@ void BM_FrameWithDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(list);
     });
 }
-BENCHMARK(BM_FrameWithDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithDrawList)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
@@ -95,7 +95,7 @@ void BM_FrameSoftwareSubmit(benchmark::State& state) {
     buildScene(300);
     timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
 }
-BENCHMARK(BM_FrameSoftwareSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSoftwareSubmit)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // In a window (run under xvfb-run, or on a desktop): what the player's frames cost.
 void BM_FrameWindowSubmit(benchmark::State& state) {
@@ -115,7 +115,7 @@ void BM_FrameWindowSubmit(benchmark::State& state) {
     renderer.reset();
     SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_FrameWindowSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWindowSubmit)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 #include "engine/render/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_SavePNG
@@ -18,6 +21,21 @@ namespace {
 
 // An upload unused this many frames is freed (its texture may be gone).
 constexpr unsigned kStaleFrames = 600;
+
+// The process's start as near as the program can mark it: its static initialisation.
+const auto kProcessMark = std::chrono::steady_clock::now();
+
+// With TUMBLEPLUM_FIRST_FRAME set, the first frame finished says when, on standard error
+// (the start-up benchmark reads it).
+void reportFirstFrame() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (!std::getenv("TUMBLEPLUM_FIRST_FRAME")) return;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessMark).count();
+    std::fprintf(stderr, "first frame: %.2f ms after start\n", ms);
+    std::fflush(stderr);
+}
 
 SDL_BlendMode sdlBlend(BlendMode blend) {
     switch (blend) {
@@ -144,6 +162,7 @@ void SdlRenderer::endFrame() {
     } else {
         SDL_RenderPresent(renderer_);
     }
+    reportFirstFrame();
     dropStaleUploads();
 }
 
