@@ -29,8 +29,13 @@ constexpr int kSprites = 300;
 constexpr int kFrames = 3000;
 constexpr const char* kTestsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";  // Debian's libsdl2-tests
 
-// testsprite2's frame time in milliseconds, once measured (0 until then).
+// testsprite2's frame time in milliseconds, once measured (0 until then): with
+// its own 32 x 32 icon, and with a piece picture (70 x 76) instead.
 inline double& peerFrameMs() {
+    static double ms = 0;
+    return ms;
+}
+inline double& peerWithAPieceFrameMs() {
     static double ms = 0;
     return ms;
 }
@@ -105,6 +110,7 @@ inline void report(benchmark::State& state, std::vector<double> ms) {
         state.counters["mean_x_testsprite2"] = mean / peerFrameMs();
         state.counters["p99_x_testsprite2"] = state.counters["p99_ms"] / peerFrameMs();
     }
+    if (peerWithAPieceFrameMs() > 0) state.counters["mean_x_testsprite2_piece"] = mean / peerWithAPieceFrameMs();
 }
 
 // The draw calls a frame of the running scene makes.
@@ -134,16 +140,17 @@ void timeFrames(benchmark::State& state, Window& window, Before before) {
     state.counters["batches"] = batchesPerFrame();
 }
 
-// Runs testsprite2 with 300 sprites in a 640 x 1136 window for `seconds` and
-// takes its frame time from the frames per second it prints every 5 s.
-inline void measureTestsprite2(benchmark::State& state, int seconds) {
+// Runs testsprite2 with 300 sprites of `icon` (its own when empty) in a 640 x 1136
+// window for `seconds` and takes its frame time from the frames per second it
+// prints every 5 s.
+inline void measureTestsprite2(benchmark::State& state, int seconds, double& frameMs, const std::string& icon = "") {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
     const std::string command = std::string("cd /usr/libexec/installed-tests/SDL2 2>/dev/null && timeout ") +
                                 std::to_string(seconds) + " " + kTestsprite +
-                                " --geometry 640x1136 300 2>&1";
+                                " --geometry 640x1136 300 " + icon + " 2>&1";
     for (auto _ : state) {
         FILE* out = popen(command.c_str(), "r");
         if (!out) break;
@@ -161,9 +168,9 @@ inline void measureTestsprite2(benchmark::State& state, int seconds) {
         }
         fps.erase(fps.begin());
         std::sort(fps.begin(), fps.end());
-        peerFrameMs() = 1000.0 / fps[fps.size() / 2];
+        frameMs = 1000.0 / fps[fps.size() / 2];
     }
-    state.counters["mean_ms"] = peerFrameMs();
+    state.counters["mean_ms"] = frameMs;
 }
 
 }  // namespace benchwindow

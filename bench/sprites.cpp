@@ -1,6 +1,7 @@
 // Frames in a 640 x 1136 window against SDL's testsprite2 in the same X server
 // (run under xvfb-run; testsprite2 comes with Debian's libsdl2-tests):
-//   1. testsprite2 itself, 300 sprites: the peer, measured first;
+//   1. testsprite2 itself, 300 sprites: the peer, measured first, with its own
+//      icon and with a piece's picture (a piece covers five times the icon's pixels);
 //   2. its scene through our engine: 300 sprites of its icon wandering the same way;
 //   3. 300 mixed board pieces made by the board's objectCreateImage (plain, time,
 //      striped and wrapped pieces with their moving overlays, gourds, bombs,
@@ -12,6 +13,7 @@
 #include "BoardFixture.h"
 #include "WindowFrames.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
@@ -19,8 +21,26 @@ namespace {
 
 using namespace benchwindow;
 
-void BM_Testsprite2(benchmark::State& state) { measureTestsprite2(state, 21); }
+void BM_Testsprite2(benchmark::State& state) { measureTestsprite2(state, 21, peerFrameMs()); }
 BENCHMARK(BM_Testsprite2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with the blue piece as its picture: SDL's own speed over as many pixels as a piece has.
+void BM_Testsprite2WithAPiece(benchmark::State& state) {
+    const std::string bmp = std::filesystem::temp_directory_path() / "tumbleplum-bench-piece.bmp";
+    // Read past the cache: a file cached before its sheet would keep the pieces off the atlas.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    tp::Texture* piece = tp::FileUtils::getInstance()->readFile("textures/blue.png", bytes, error)
+                             ? tp::Texture::createWithImageData(bytes.data(), bytes.size(), "textures/blue.png")
+                             : nullptr;
+    if (!piece || !piece->surface() || SDL_SaveBMP(piece->surface(), bmp.c_str()) != 0) {
+        state.SkipWithError("cannot write the piece as a BMP");
+        return;
+    }
+    measureTestsprite2(state, 21, peerWithAPieceFrameMs(), "'" + bmp + "'");
+    std::filesystem::remove(bmp);
+}
+BENCHMARK(BM_Testsprite2WithAPiece)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // testsprite2's icon with its colour key as transparency, or a piece without it.
 tp::Texture* iconTexture() {
