@@ -51,7 +51,7 @@ void KTUILayer::registerWithTouchDispatcher() {
 }
 
 void KTUILayer::initStartLayer() {
-    auto* background = tp::Sprite::create("textures/start.jpg");
+    auto* background = tp::Sprite::create(kStartPicture);
     if (background) {
         background->setPosition(320, 568);
         addChild(background, -1);

@@ -94,13 +94,29 @@ bool SpriteFrameCache::readFrames(const PlistValue& framesDict, Texture* texture
     return true;
 }
 
+bool SpriteFrameCache::readSheet(const std::string& plistPath, PlistValue& root, std::string& error) {
+    std::vector<uint8_t> bytes;
+    return FileUtils::getInstance()->readFile(plistPath, bytes, error) &&
+           PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error);
+}
+
+void SpriteFrameCache::preloadSheetPictures(const std::vector<std::string>& plistPaths) {
+    std::vector<std::string> pictures;
+    for (const std::string& plistPath : plistPaths) {
+        PlistValue root;
+        std::string error;
+        if (loadedSheets_.count(plistPath) || !readSheet(plistPath, root, error)) continue;
+        const std::string picture = texturePathFor(plistPath, root, error);
+        if (!picture.empty()) pictures.push_back(picture);
+    }
+    TextureCache::getInstance()->preload(pictures);
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (loadedSheets_.count(plistPath)) return true;
-    std::vector<uint8_t> bytes;
     std::string error;
     PlistValue root;
-    if (!FileUtils::getInstance()->readFile(plistPath, bytes, error) ||
-        !PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error)) {
+    if (!readSheet(plistPath, root, error)) {
         logError("SpriteFrameCache: cannot read the sheet \"%s\": %s", plistPath.c_str(), error.c_str());
         return false;
     }

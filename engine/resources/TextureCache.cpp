@@ -1,5 +1,8 @@
 #include "engine/resources/TextureCache.h"
 
+#include <SDL.h>
+#include <SDL_image.h>  // IMG_Init, so the decoders are ready before worker threads use them
+
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -33,6 +36,56 @@ TextureCache* TextureCache::getInstance() {
 
 TextureCache::~TextureCache() { removeAll(); }
 
+TextureCache::Decoded TextureCache::decodeFile(const std::string& path) {
+    // Runs on a worker: it reads and decodes, and leaves logging to the main thread.
+    Decoded out;
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance()->readFile(path, bytes, out.error)) return out;
+    SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = rgba;
+    }
+    if (!surface) out.error = std::string("not a readable PNG or JPEG picture (") + IMG_GetError() + ")";
+    out.surface = surface;
+    return out;
+}
+
+void TextureCache::preload(const std::vector<std::string>& paths) {
+    static const bool decoders = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+    (void)decoders;
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        if (textures_.count(key) || preloads_.count(key)) continue;
+        preloads_[key] = std::async(std::launch::async, decodeFile, path);
+    }
+}
+
+Texture* TextureCache::takePreloaded(const std::string& key, const std::string& path) {
+    auto found = preloads_.find(key);
+    Decoded decoded = found->second.get();
+    preloads_.erase(found);
+    Texture* texture = decoded.surface ? Texture::createWithSurface(decoded.surface) : nullptr;
+    if (!texture) {
+        logError("TextureCache: cannot load \"%s\": %s", path.c_str(), decoded.error.c_str());
+        return nullptr;
+    }
+    texture->retain();
+    texture->setPath(path);
+    textures_[key] = texture;
+    return texture;
+}
+
+void TextureCache::dropPreloads() {
+    for (auto& entry : preloads_) {
+        Decoded decoded = entry.second.get();
+        if (decoded.surface) SDL_FreeSurface(decoded.surface);
+    }
+    preloads_.clear();
+}
+
 std::string TextureCache::keyFor(const std::string& path) {
     std::string full, error;
     return FileUtils::getInstance()->resolve(path, full, error) ? full : path;
@@ -42,6 +95,7 @@ Texture* TextureCache::addImage(const std::string& path) {
     const std::string key = keyFor(path);
     auto found = textures_.find(key);
     if (found != textures_.end()) return found->second;
+    if (preloads_.count(key)) return takePreloaded(key, path);
 
     std::vector<uint8_t> bytes;
     std::string error;
@@ -103,6 +157,7 @@ void TextureCache::removeTexture(Texture* texture) {
 }
 
 void TextureCache::removeAll() {
+    dropPreloads();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }

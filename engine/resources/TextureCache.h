@@ -4,10 +4,14 @@
 // own file name, so code that names the file draws from the atlas unchanged.
 #pragma once
 
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
+
+struct SDL_Surface;
 
 namespace tp {
 
@@ -21,6 +25,11 @@ public:
     // use. Null, with one logged error naming the file, when it is missing,
     // refused or not a picture.
     Texture* addImage(const std::string& path);
+    // Starts decoding these picture files on worker threads, one each, so the
+    // decoding overlaps whatever the caller does next (opening the window);
+    // addImage of one of them takes its pixels, waiting for them if need be.
+    // Files cached or already on their way are skipped. Main thread only.
+    void preload(const std::vector<std::string>& paths);
     // Makes `path` the region `pixels` of `atlas` (see Texture::createRegion),
     // unless a texture of that name is cached already (sprites may hold it).
     // False, with a logged error, when the region does not fit the atlas.
@@ -38,8 +47,17 @@ private:
     TextureCache() = default;
     ~TextureCache();
     static std::string keyFor(const std::string& path);
+    struct Decoded {
+        SDL_Surface* surface = nullptr;  // RGBA32, owned by whoever takes it
+        std::string error;
+    };
+    static Decoded decodeFile(const std::string& path);
+    // Caches the texture of a decode begun by preload; null (and the logged error) if it failed.
+    Texture* takePreloaded(const std::string& key, const std::string& path);
+    void dropPreloads();
 
     std::map<std::string, Texture*> textures_;  // retained
+    std::map<std::string, std::future<Decoded>> preloads_;  // by key, until addImage takes them
 };
 
 }  // namespace tp
