@@ -17,7 +17,7 @@ Texture::PixelReader pixelReader = nullptr;
 void Texture::setPixelReader(PixelReader reader) { pixelReader = reader; }
 
 bool Texture::restorePixels() const {
-    if (surface_) return true;
+    if (surface()) return true;
     SDL_Surface* fresh = pixelReader && !path_.empty() ? toRgba(pixelReader(path_)) : nullptr;
     if (!fresh || fresh->w != width_ || fresh->h != height_) {
         if (fresh) SDL_FreeSurface(fresh);
@@ -31,6 +31,7 @@ bool Texture::restorePixels() const {
 Texture::Texture() : serial_(nextSerial++) {}
 
 Texture::~Texture() {
+    if (takePixels_) takePending();  // the decoder's surface is ours to free
     if (surface_) SDL_FreeSurface(surface_);
     if (atlas_) atlas_->release();
 }
@@ -75,6 +76,7 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
         if (surface) SDL_FreeSurface(surface);
         return false;
     }
+    if (takePixels_) takePending();  // the new pixels win over a decode still on its way
     SDL_Surface* rgba = toRgba(surface);
     if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
         if (rgba) SDL_FreeSurface(rgba);
@@ -86,6 +88,29 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
     height_ = rgba->h;
     ++version_;
     return true;
+}
+
+Texture* Texture::createPending(int width, int height, std::function<SDL_Surface*()> takePixels) {
+    if (width <= 0 || height <= 0 || !takePixels) return nullptr;
+    auto* texture = new Texture;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->takePixels_ = std::move(takePixels);
+    texture->autorelease();
+    return texture;
+}
+
+void Texture::takePending() const {
+    std::function<SDL_Surface*()> take = std::move(takePixels_);
+    takePixels_ = nullptr;
+    SDL_Surface* rgba = toRgba(take());
+    if (rgba && (rgba->w != width_ || rgba->h != height_)) {
+        logError("Texture: %s decoded at %dx%d, not the %dx%d its header gave", path_.c_str(), rgba->w, rgba->h,
+                 width_, height_);
+        SDL_FreeSurface(rgba);
+        rgba = nullptr;
+    }
+    surface_ = rgba;
 }
 
 Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
@@ -110,6 +135,7 @@ Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
 }
 
 bool Texture::dropPixels() const {
+    if (takePixels_) takePending();
     if (!surface_ || keepPixels_ || path_.empty() || atlas_) return false;
     SDL_FreeSurface(surface_);
     surface_ = nullptr;

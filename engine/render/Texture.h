@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -29,6 +30,10 @@ public:
     static SDL_Surface* decode(const uint8_t* data, std::size_t size, const std::string& name);
     // Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
     static Texture* createWithSurface(SDL_Surface* surface);
+    // A `width` x `height` picture whose pixels are still being decoded:
+    // `takePixels` is called once, the first time anything needs them, and
+    // returns them (a surface the texture then owns) or null, having logged why.
+    static Texture* createPending(int width, int height, std::function<SDL_Surface*()> takePixels);
     // The rectangle `pixels` (top left, y down, unrotated) of `atlas`, standing
     // for a picture of that size: sprites clip to it and their texture rectangles
     // count from its corner, while drawing uses the atlas. Null if it does not
@@ -54,8 +59,12 @@ public:
     // Asks every renderer to upload the pixels again (the device lost them).
     void invalidate() { ++version_; }
 
-    // RGBA32 pixels; null for a region, and once a renderer has dropped them.
-    SDL_Surface* surface() const { return surface_; }
+    // RGBA32 pixels (waiting for a pending decode); null for a region, and once
+    // a renderer has dropped them.
+    SDL_Surface* surface() const {
+        if (takePixels_) takePending();
+        return surface_;
+    }
     // Frees the main-memory pixels of a texture that can read its file again
     // (it has a path and is no region); false, keeping them, otherwise. The
     // picture itself does not change, so a renderer may call it on a const one.
@@ -85,8 +94,10 @@ public:
 private:
     Texture();
     static SDL_Surface* toRgba(SDL_Surface* surface);
+    void takePending() const;
 
     mutable SDL_Surface* surface_ = nullptr;  // dropPixels frees it on a const texture
+    mutable std::function<SDL_Surface*()> takePixels_;  // set while the pixels are on their way
     int width_ = 0, height_ = 0;
     Texture* atlas_ = nullptr;  // retained; a region's picture lies on it
     float atlasU0_ = 0, atlasV0_ = 0, atlasUSpan_ = 1, atlasVSpan_ = 1;

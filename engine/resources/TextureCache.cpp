@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_Init, so the decoders are ready before worker threads use them
 
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -63,15 +65,41 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
     }
 }
 
+namespace {
+
+// The size a PNG's header gives, so a texture can exist before its pixels; false for anything else.
+bool pngSize(const std::string& fullPath, int& width, int& height) {
+    std::ifstream file(fullPath, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    width = be32(16);
+    height = be32(20);
+    return width > 0 && height > 0;
+}
+
+}  // namespace
+
 Texture* TextureCache::takePreloaded(const std::string& key, const std::string& path) {
     auto found = preloads_.find(key);
-    Decoded decoded = found->second.get();
+    std::shared_future<Decoded> decode = found->second.share();
     preloads_.erase(found);
-    Texture* texture = decoded.surface ? Texture::createWithSurface(decoded.surface) : nullptr;
-    if (!texture) {
-        logError("TextureCache: cannot load \"%s\": %s", path.c_str(), decoded.error.c_str());
-        return nullptr;
+    auto take = [decode, path]() -> SDL_Surface* {
+        const Decoded& decoded = decode.get();
+        if (!decoded.surface) logError("TextureCache: cannot load \"%s\": %s", path.c_str(), decoded.error.c_str());
+        return decoded.surface;
+    };
+    // A PNG's texture exists at once and waits for its pixels only when something needs them.
+    Texture* texture = nullptr;
+    int width = 0, height = 0;
+    if (pngSize(key, width, height)) {
+        texture = Texture::createPending(width, height, take);
+    } else if (SDL_Surface* surface = take()) {
+        texture = Texture::createWithSurface(surface);
     }
+    if (!texture) return nullptr;
     texture->retain();
     texture->setPath(path);
     textures_[key] = texture;
