@@ -134,7 +134,7 @@ void SdlRenderer::submit(const DrawList& list) {
     for (const DrawCommand& command : list.commands()) {
         switch (command.kind) {
             case DrawCommand::Kind::Triangles:
-                drawTriangles(list, command, static_cast<int>(sdlBlend(command.blend)));
+                drawTriangles(list, command);
                 break;
             case DrawCommand::Kind::PushTarget: pushTarget(); break;
             case DrawCommand::Kind::PopTarget:
@@ -168,7 +168,8 @@ void SdlRenderer::endFrame() {
 
 // --- commands --------------------------------------------------------------------
 
-void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command, int blend) {
+void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command) {
+    const int blend = static_cast<int>(sdlBlend(command.blend));
     const std::size_t indexCount = command.indexCount;
     const Texture* texture = command.texture;
     if (indexCount == 0) return;
@@ -198,7 +199,7 @@ void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command
                 drawGeometry(handle, pendingIndices_.data(), pendingIndices_.size());
                 pendingIndices_.clear();
             }
-            if (copyQuad(q, handle, *texture)) continue;
+            if (blitQuad(q, *texture, command.blend) || copyQuad(q, handle, *texture)) continue;
         }
         pendingIndices_.insert(pendingIndices_.end(), q, q + 6);
     }
@@ -270,6 +271,70 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
     if (failed) logError("SdlRenderer: copying a quad failed (%s)", SDL_GetError());
+    return true;
+}
+
+bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode blend) {
+    if (!surface_ || !targets_.empty() || !texture.surface()) return false;
+    const SDL_Vertex* corner[4] = {&pixelVertices_[q[0]], &pixelVertices_[q[1]], &pixelVertices_[q[2]],
+                                   &pixelVertices_[q[5]]};
+    const SDL_Color c = corner[0]->color;
+    for (const SDL_Vertex* v : corner)
+        if (v->color.r != c.r || v->color.g != c.g || v->color.b != c.b || v->color.a != c.a) return false;
+    float uMin = corner[0]->tex_coord.x, uMax = uMin, vMin = corner[0]->tex_coord.y, vMax = vMin;
+    float xMin = corner[0]->position.x, xMax = xMin, yMin = corner[0]->position.y, yMax = yMin;
+    for (const SDL_Vertex* v : corner) {
+        uMin = std::min(uMin, v->tex_coord.x);
+        uMax = std::max(uMax, v->tex_coord.x);
+        vMin = std::min(vMin, v->tex_coord.y);
+        vMax = std::max(vMax, v->tex_coord.y);
+        xMin = std::min(xMin, v->position.x);
+        xMax = std::max(xMax, v->position.x);
+        yMin = std::min(yMin, v->position.y);
+        yMax = std::max(yMax, v->position.y);
+    }
+    // Each corner must sit where its texture corner says: u follows x and v follows y, either way.
+    bool flipX = false, flipY = false;
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex* v = corner[k];
+        const bool uLow = v->tex_coord.x == uMin, vLow = v->tex_coord.y == vMin;
+        if (uLow == (v->tex_coord.x == uMax) || vLow == (v->tex_coord.y == vMax)) return false;
+        const bool left = std::fabs(v->position.x - xMin) < 0.01f, right = std::fabs(v->position.x - xMax) < 0.01f;
+        const bool top = std::fabs(v->position.y - yMin) < 0.01f, bottom = std::fabs(v->position.y - yMax) < 0.01f;
+        if (left == right || top == bottom) return false;
+        const bool fx = uLow != left, fy = vLow != top;
+        if (k == 0) {
+            flipX = fx;
+            flipY = fy;
+        } else if (fx != flipX || fy != flipY) {
+            return false;
+        }
+    }
+    const float texW = static_cast<float>(texture.getPixelsWide()), texH = static_cast<float>(texture.getPixelsHigh());
+    SoftwareQuad quad;
+    quad.source = texture.surface();
+    quad.srcX0 = uMin * texW;
+    quad.srcX1 = uMax * texW;
+    quad.srcY0 = vMin * texH;
+    quad.srcY1 = vMax * texH;
+    if (quad.srcX1 - quad.srcX0 < 0.5f || quad.srcY1 - quad.srcY0 < 0.5f) return true;  // less than a texel: nothing to show
+    quad.dstX = xMin;
+    quad.dstY = yMin;
+    quad.dstW = xMax - xMin;
+    quad.dstH = yMax - yMin;
+    quad.flipX = flipX;
+    quad.flipY = flipY;
+    quad.tint = Color4B(c.r, c.g, c.b, c.a);
+    quad.blend = blend;
+    quad.nearest = texture.isAliased();
+    int clip[4] = {0, 0, width_, height_};
+    if (!clips_.empty()) {
+        const PixelClip& pc = clips_.back();
+        clip[0] = pc.x, clip[1] = pc.y, clip[2] = pc.w, clip[3] = pc.h;
+    }
+    // What SDL still has queued lies below this quad.
+    SDL_RenderFlush(renderer_);
+    quads_.draw(surface_, clip, quad);
     return true;
 }
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareQuads.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -65,9 +67,12 @@ private:
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* deviceTexture(const Texture& texture);
-    void drawTriangles(const DrawList& list, const DrawCommand& command, int blend);
+    void drawTriangles(const DrawList& list, const DrawCommand& command);
     // Draws the quad of indices[0..5] as a copy; false if it is not a plain rectangle.
     bool copyQuad(const uint32_t* indices, SDL_Texture* handle, const Texture& texture);
+    // Draws it straight into the offscreen picture; false unless it lies along the pixel axes
+    // with one colour and no group is open.
+    bool blitQuad(const uint32_t* indices, const Texture& texture, BlendMode blend);
     void drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count);
     void pushTarget();
     void popTarget(float alpha);
@@ -94,6 +99,7 @@ private:
     };
     std::vector<PixelClip> clips_;
     std::vector<SDL_Vertex> pixelVertices_;
+    SoftwareQuads quads_;
     std::vector<uint32_t> pendingIndices_;
     // The vertex range of the batch being drawn, and its indices counted from its start.
     uint32_t batchFirstVertex_ = 0, batchEndVertex_ = 0;
