@@ -76,18 +76,20 @@ void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0,
     for (int y = cy0; y < cy1; ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y - y0)];
         const auto* top = reinterpret_cast<const uint32_t*>(src + row.first * source->pitch);
-        const auto* bottom = reinterpret_cast<const uint32_t*>(src + row.second * source->pitch);
+        if (!kNearest && row.weight != 0) {
+            // The two source rows mixed once, then each pixel mixes two texels of the mix.
+            const auto* bottom = reinterpret_cast<const uint32_t*>(src + row.second * source->pitch);
+            for (int k = firstColumn_; k <= lastColumn_; ++k)
+                mixedRow_[static_cast<std::size_t>(k - firstColumn_)] =
+                    lerpPixel(top[k], bottom[k], static_cast<uint32_t>(row.weight));
+            top = mixedRow_.data() - firstColumn_;
+        }
         auto* out = reinterpret_cast<uint32_t*>(dst + y * target->pitch) + cx0;
         const Tap* col = columns_.data() + (cx0 - x0);
         for (int x = cx0; x < cx1; ++x, ++out, ++col) {
-            uint32_t p;
-            if (kNearest) {
-                p = top[col->first];
-            } else {
-                p = lerpPixel(lerpPixel(top[col->first], top[col->second], static_cast<uint32_t>(col->weight)),
-                              lerpPixel(bottom[col->first], bottom[col->second], static_cast<uint32_t>(col->weight)),
-                              static_cast<uint32_t>(row.weight));
-            }
+            const uint32_t p = kNearest || col->weight == 0
+                                   ? top[col->first]
+                                   : lerpPixel(top[col->first], top[col->second], static_cast<uint32_t>(col->weight));
             if (kBlend != BlendMode::Replace && (p >> 24) == 0) continue;
             lay<kBlend>(out, tinted<kWhite>(p, tr, tg, tb, ta));
         }
@@ -132,6 +134,9 @@ void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQ
                           std::fabs((q.srcY1 - q.srcY0) / q.dstH - 1) < 0.01f;
     const bool nearest = q.nearest || oneToOne;
     taps(columns_, w, static_cast<float>(x0) + 0.5f - q.dstX, q.dstW, q.srcX0, q.srcX1, q.flipX, nearest);
+    firstColumn_ = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
+    lastColumn_ = std::max(firstColumn_, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1);
+    mixedRow_.resize(static_cast<std::size_t>(lastColumn_ - firstColumn_ + 1));
     taps(rows_, h, static_cast<float>(y0) + 0.5f - q.dstY, q.dstH, q.srcY0, q.srcY1, q.flipY, nearest);
 
     const bool white = q.tint.r == 255 && q.tint.g == 255 && q.tint.b == 255;

@@ -47,6 +47,9 @@ private:
               Color4B tint) const;
 
     std::vector<Tap> columns_, rows_;
+    // The source columns a quad reads, and one destination row's two source rows mixed.
+    int firstColumn_ = 0, lastColumn_ = 0;
+    mutable std::vector<uint32_t> mixedRow_;
 };
 
 }  // namespace tp
