@@ -82,4 +82,29 @@ inline GridObjectArray* runningBoard() {
     return board;
 }
 
+inline bool makesLine(GridObjectArray* board, int r, int c) {
+    auto length = [&](int a, int b) { return 1 + board->getSameColorCount(r, c, a) + board->getSameColorCount(r, c, b); };
+    return length(DIRECTION_LEFT, DIRECTION_RIGHT) >= 3 || length(DIRECTION_UP, DIRECTION_DOWN) >= 3;
+}
+
+// A swap to the right of (row, column) that makes a line, found by trying each one.
+inline bool findMatchingSwap(GridObjectArray* board, int& row, int& column) {
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c + 1 < 9; ++c) {
+            if (!board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c)) ||
+                !board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c + 1)))
+                continue;
+            board->changeObject(r, c, r, c + 1);
+            const bool line = makesLine(board, r, c) || makesLine(board, r, c + 1);
+            board->changeObject(r, c, r, c + 1);
+            if (line) {
+                row = r;
+                column = c;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace benchboard

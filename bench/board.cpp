@@ -3,6 +3,9 @@
 // simulated time (turns per second of real time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <vector>
+
 #include "BoardFixture.h"
 #include "Classes/board/KTAStar.h"
 #include "engine/base/AutoreleasePool.h"
@@ -11,6 +14,7 @@
 
 namespace {
 
+using benchboard::findMatchingSwap;
 using benchboard::runningBoard;
 
 void BM_MatchCheckFullBoard(benchmark::State& state) {
@@ -70,31 +74,6 @@ void BM_PathSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PathSearch)->Unit(benchmark::kMicrosecond);
 
-bool makesLine(GridObjectArray* board, int r, int c) {
-    auto length = [&](int a, int b) { return 1 + board->getSameColorCount(r, c, a) + board->getSameColorCount(r, c, b); };
-    return length(DIRECTION_LEFT, DIRECTION_RIGHT) >= 3 || length(DIRECTION_UP, DIRECTION_DOWN) >= 3;
-}
-
-// A swap to the right of (row, column) that makes a line, found by trying each one.
-bool findMatchingSwap(GridObjectArray* board, int& row, int& column) {
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c + 1 < 9; ++c) {
-            if (!board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c)) ||
-                !board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c + 1)))
-                continue;
-            board->changeObject(r, c, r, c + 1);
-            const bool line = makesLine(board, r, c) || makesLine(board, r, c + 1);
-            board->changeObject(r, c, r, c + 1);
-            if (line) {
-                row = r;
-                column = c;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Whole turns: a drag that makes a line, then frames until the board is still.
 void BM_WholeTurn(benchmark::State& state) {
     GridObjectArray* board = runningBoard();
@@ -117,6 +96,36 @@ void BM_WholeTurn(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_WholeTurn)->Unit(benchmark::kMillisecond);
+
+// A level's game scene built and entered: the first of the process (its pictures and the
+// HUD's layout read for the first time) against the ones after it.
+void BM_LevelLoad(benchmark::State& state) {
+    benchboard::record();
+    tp::Director* director = tp::Director::getInstance();
+    director->reset();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tp::Scene* scene = GameScene::createFromMap(tp::TmxMap::create("level/10.tmx"), 7, benchboard::record().data);
+        if (!scene) {
+            state.SkipWithError("level 10 could not be built");
+            return;
+        }
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        director->mainLoop(1.0f / 60);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["first_ms"] = ms.front();
+    double later = 0;
+    for (std::size_t i = 1; i < ms.size(); ++i) later += ms[i];
+    if (ms.size() > 1) state.counters["later_mean_ms"] = later / static_cast<double>(ms.size() - 1);
+    director->reset();
+}
+BENCHMARK(BM_LevelLoad)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

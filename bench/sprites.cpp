@@ -5,13 +5,16 @@
 //   2. its scene through our engine: 300 sprites of its icon wandering the same way;
 //   3. 300 mixed board pieces made by the board's objectCreateImage (plain, time,
 //      striped and wrapped pieces with their moving overlays, gourds, bombs,
-//      ingredients), wandering the same way.
+//      ingredients), wandering the same way;
+//   4. the game screen in play with a swap whenever the board is still: cascades and
+//      specials firing (its p99 against testsprite2's mean, and the frames over 16.7 ms).
 // Each engine bench reports its frame times and their ratio to testsprite2's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "BoardFixture.h"
 #include "WindowFrames.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Layer.h"
@@ -110,6 +113,33 @@ void BM_MixedBoardPieces(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_MixedBoardPieces)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The heaviest scene: the game screen in play, a swap whenever the board is still,
+// so crushes, cascades and the specials they make fire frame after frame.
+void BM_CascadeInAWindow(benchmark::State& state) {
+    Window window;
+    if (!window.open(state)) return;
+    GridObjectArray* board = benchboard::runningBoard();
+    board->setLeftMove(30000);
+    tp::TouchDispatcher* touches = tp::Director::getInstance()->getTouchDispatcher();
+    int swaps = 0;
+    timeFrames(state, window, [&] {
+        if (!board->isStill()) return;
+        int row = 0, column = 0;
+        if (!benchboard::findMatchingSwap(board, row, column)) {
+            board->resetAllGrid();
+            return;
+        }
+        const tp::Vec2 at = board->getCellPosition(row, column);
+        touches->touchesBegan({1}, {at});
+        touches->touchesMoved({1}, {at + tp::Vec2(40, 0)});
+        touches->touchesEnded({1}, {at + tp::Vec2(40, 0)});
+        ++swaps;
+    });
+    state.counters["swaps"] = swaps;
+    tp::Director::getInstance()->reset();
+}
+BENCHMARK(BM_CascadeInAWindow)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
