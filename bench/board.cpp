@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "BoardFixture.h"
 #include "Classes/board/KTAStar.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/resources/BMFontConfiguration.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -97,12 +100,22 @@ void BM_WholeTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeTurn)->Unit(benchmark::kMillisecond);
 
-// A level's game scene built and entered: the first of the process (its pictures and the
-// HUD's layout read for the first time) against the ones after it.
+// A level's game scene built and entered: the first after the caches were emptied
+// (its pictures, the HUD's layout and font read for the first time) against the ones
+// after it; with Arg 1 the map's GameScene::prepare ran 0.3 s before, as the map would.
 void BM_LevelLoad(benchmark::State& state) {
     benchboard::record();
     tp::Director* director = tp::Director::getInstance();
     director->reset();
+    tp::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    tp::TextureCache::getInstance()->removeAll();
+    tp::BMFontConfiguration::removeAllCached();
+    tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/ui.plist");
+    tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
+    if (state.range(0) == 1) {
+        GameScene::prepare();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -125,7 +138,7 @@ void BM_LevelLoad(benchmark::State& state) {
     if (ms.size() > 1) state.counters["later_mean_ms"] = later / static_cast<double>(ms.size() - 1);
     director->reset();
 }
-BENCHMARK(BM_LevelLoad)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -86,7 +86,7 @@ void GridObjectArray::initWithtmx(tp::TmxMap* map) {
 }
 
 void GridObjectArray::addBackground() {
-    tp::Sprite* background = BoardSprites::fromFile("textures/background1.jpg");
+    tp::Sprite* background = BoardSprites::fromFile(kBackdropPicture);
     background->setPosition(320, 568);
     addChild(background, -1, kBackgroundTag);
 }

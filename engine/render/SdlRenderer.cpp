@@ -221,23 +221,36 @@ void SdlRenderer::drawGeometry(SDL_Texture* handle, const uint32_t* indices, std
     }
 }
 
-bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture& texture) {
-    const SDL_Vertex* corner[4] = {&pixelVertices_[q[0]], &pixelVertices_[q[1]], &pixelVertices_[q[2]],
-                                   &pixelVertices_[q[5]]};
-    const SDL_Color c = corner[0]->color;
-    for (const SDL_Vertex* v : corner)
+bool SdlRenderer::readQuad(const uint32_t* q, QuadCorners& out) const {
+    out.corner[0] = &pixelVertices_[q[0]];
+    out.corner[1] = &pixelVertices_[q[1]];
+    out.corner[2] = &pixelVertices_[q[2]];
+    out.corner[3] = &pixelVertices_[q[5]];
+    const SDL_Color c = out.corner[0]->color;
+    for (const SDL_Vertex* v : out.corner)
         if (v->color.r != c.r || v->color.g != c.g || v->color.b != c.b || v->color.a != c.a) return false;
-
-    // The corners at the texture's top left (smallest u and v), top right and bottom left.
-    float uMin = corner[0]->tex_coord.x, uMax = uMin, vMin = corner[0]->tex_coord.y, vMax = vMin;
-    for (const SDL_Vertex* v : corner) {
-        uMin = std::min(uMin, v->tex_coord.x);
-        uMax = std::max(uMax, v->tex_coord.x);
-        vMin = std::min(vMin, v->tex_coord.y);
-        vMax = std::max(vMax, v->tex_coord.y);
+    out.color = Color4B(c.r, c.g, c.b, c.a);
+    out.uMin = out.uMax = out.corner[0]->tex_coord.x;
+    out.vMin = out.vMax = out.corner[0]->tex_coord.y;
+    for (const SDL_Vertex* v : out.corner) {
+        out.uMin = std::min(out.uMin, v->tex_coord.x);
+        out.uMax = std::max(out.uMax, v->tex_coord.x);
+        out.vMin = std::min(out.vMin, v->tex_coord.y);
+        out.vMax = std::max(out.vMax, v->tex_coord.y);
     }
+    return true;
+}
+
+bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture& texture) {
+    QuadCorners quad;
+    if (!readQuad(q, quad)) return false;
+    const SDL_Vertex* const* corner = quad.corner;
+    const Color4B c = quad.color;
+    const float uMin = quad.uMin, uMax = quad.uMax, vMin = quad.vMin, vMax = quad.vMax;
+    // The corners at the texture's top left (smallest u and v), top right and bottom left.
     const SDL_Vertex* at[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};  // [v is max][u is max]
-    for (const SDL_Vertex* v : corner) {
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex* v = corner[k];
         const bool uLow = v->tex_coord.x == uMin, uHigh = v->tex_coord.x == uMax;
         const bool vLow = v->tex_coord.y == vMin, vHigh = v->tex_coord.y == vMax;
         if ((uLow == uHigh) || (vLow == vHigh) || at[vHigh][uHigh]) return false;
@@ -275,19 +288,14 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
 }
 
 bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode blend) {
-    if (!surface_ || !targets_.empty() || !texture.surface()) return false;
-    const SDL_Vertex* corner[4] = {&pixelVertices_[q[0]], &pixelVertices_[q[1]], &pixelVertices_[q[2]],
-                                   &pixelVertices_[q[5]]};
-    const SDL_Color c = corner[0]->color;
-    for (const SDL_Vertex* v : corner)
-        if (v->color.r != c.r || v->color.g != c.g || v->color.b != c.b || v->color.a != c.a) return false;
-    float uMin = corner[0]->tex_coord.x, uMax = uMin, vMin = corner[0]->tex_coord.y, vMax = vMin;
+    QuadCorners read;
+    if (!surface_ || !targets_.empty() || !texture.surface() || !readQuad(q, read)) return false;
+    const SDL_Vertex* const* corner = read.corner;
+    const Color4B c = read.color;
+    const float uMin = read.uMin, uMax = read.uMax, vMin = read.vMin, vMax = read.vMax;
     float xMin = corner[0]->position.x, xMax = xMin, yMin = corner[0]->position.y, yMax = yMin;
-    for (const SDL_Vertex* v : corner) {
-        uMin = std::min(uMin, v->tex_coord.x);
-        uMax = std::max(uMax, v->tex_coord.x);
-        vMin = std::min(vMin, v->tex_coord.y);
-        vMax = std::max(vMax, v->tex_coord.y);
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex* v = corner[k];
         xMin = std::min(xMin, v->position.x);
         xMax = std::max(xMax, v->position.x);
         yMin = std::min(yMin, v->position.y);
@@ -324,7 +332,7 @@ bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode 
     quad.dstH = yMax - yMin;
     quad.flipX = flipX;
     quad.flipY = flipY;
-    quad.tint = Color4B(c.r, c.g, c.b, c.a);
+    quad.tint = c;
     quad.blend = blend;
     quad.nearest = texture.isAliased();
     int clip[4] = {0, 0, width_, height_};

@@ -68,6 +68,14 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* deviceTexture(const Texture& texture);
     void drawTriangles(const DrawList& list, const DrawCommand& command);
+    // A quad's four corners (indices 0, 1, 2 and 5 of its six), its one colour and the
+    // span of its texture coordinates; false when its corners differ in colour.
+    struct QuadCorners {
+        const SDL_Vertex* corner[4];
+        Color4B color;
+        float uMin, uMax, vMin, vMax;
+    };
+    bool readQuad(const uint32_t* indices, QuadCorners& out) const;
     // Draws the quad of indices[0..5] as a copy; false if it is not a plain rectangle.
     bool copyQuad(const uint32_t* indices, SDL_Texture* handle, const Texture& texture);
     // Draws it straight into the offscreen picture; false unless it lies along the pixel axes

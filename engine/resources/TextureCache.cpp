@@ -4,6 +4,7 @@
 #include <SDL_image.h>  // IMG_Init, so the decoders are ready before worker threads use them
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -60,7 +61,9 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
     (void)decoders;
     for (const std::string& path : paths) {
         const std::string key = keyFor(path);
-        if (textures_.count(key) || preloads_.count(key)) continue;
+        // Names that are no file (a sheet's frame) are left to whoever asks for them.
+        std::error_code missing;
+        if (textures_.count(key) || preloads_.count(key) || !std::filesystem::is_regular_file(key, missing)) continue;
         preloads_[key] = std::async(std::launch::async, decodeFile, path);
     }
 }

@@ -28,8 +28,11 @@ public:
     // Starts decoding these picture files on worker threads, one each, so the
     // decoding overlaps whatever the caller does next (opening the window);
     // addImage of one of them takes its pixels, waiting for them if need be.
-    // Files cached or already on their way are skipped. Main thread only.
+    // Files cached or already on their way, and names that are no file, are
+    // skipped. Main thread only.
     void preload(const std::vector<std::string>& paths);
+    // Whether a preload of `path` is still waiting for its addImage.
+    bool isDecodingAhead(const std::string& path) const { return preloads_.count(keyFor(path)) != 0; }
     // Makes `path` the region `pixels` of `atlas` (see Texture::createRegion),
     // unless a texture of that name is cached already (sprites may hold it).
     // False, with a logged error, when the region does not fit the atlas.
