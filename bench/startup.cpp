@@ -3,9 +3,11 @@
 // xvfb-run). The program marks its own start at static initialisation and says
 // when its first frame is done (TUMBLEPLUM_FIRST_FRAME); the benchmark also
 // times from its spawn to that line, which adds the exec and the loading of
-// the shared libraries. Neither counts the PNG write or the shutdown.
+// the shared libraries. Neither counts the PNG write or the shutdown. Last, the
+// window's peak resident memory on the start screen.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <sys/resource.h>  // getrusage: the children's peak memory
 
 #include <chrono>
 #include <cstdlib>
@@ -73,6 +75,29 @@ void BM_StartupToFirstFrameWindow(benchmark::State& state) {
     timeStartup(state, "--frames 1", "tumbleplum-bench-window");
 }
 BENCHMARK(BM_StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// The window's peak resident memory over its first two seconds on the start screen
+// (the largest of this program's children so far: run it alone with --benchmark_filter).
+void BM_WindowPeakMemory(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / "tumbleplum-bench-memory";
+    const std::string command = "'" + std::string(TUMBLEPLUM_BIN) + "' --frames 120 --data-dir '" +
+                                (folder / "data").string() + "' >/dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
