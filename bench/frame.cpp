@@ -88,27 +88,17 @@ void BM_FrameWithDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithDrawList)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// Arg 1: moving, scaling and fading; Arg 0: moving only, its peer.
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
     if (!renderer) {
         state.SkipWithError("no software renderer");
         return;
     }
-    buildScene(300);
+    buildScene(300, state.range(0) == 1);
     timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
 }
-BENCHMARK(BM_FrameSoftwareSubmit)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameSoftwareSubmitMovingOnly(benchmark::State& state) {
-    auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
-    if (!renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
-    buildScene(300, false);
-    timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
-}
-BENCHMARK(BM_FrameSoftwareSubmitMovingOnly)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSoftwareSubmit)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // In a window (run under xvfb-run, or on a desktop): what the player's frames cost.
 void BM_FrameWindowSubmit(benchmark::State& state) {

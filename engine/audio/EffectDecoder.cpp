@@ -1,5 +1,6 @@
 #include "engine/audio/EffectDecoder.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 namespace tp {
@@ -58,6 +59,9 @@ void EffectDecoder::work() {
         done_[job.first] = result;
         changed_.notify_all();
     }
+    lock.unlock();
+    // SDL frees what it keeps per thread (the error text) only when the thread asks.
+    SDL_TLSCleanup();
 }
 
 void EffectDecoder::stop() {

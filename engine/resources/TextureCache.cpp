@@ -42,6 +42,10 @@ TextureCache::~TextureCache() { removeAll(); }
 TextureCache::Decoded TextureCache::decodeFile(const std::string& path) {
     // Runs on a worker: it reads and decodes, and leaves logging to the main thread.
     Decoded out;
+    // The thread ends with this call: SDL frees what it keeps per thread (the error text) only when asked.
+    struct ThreadEnd {
+        ~ThreadEnd() { SDL_TLSCleanup(); }
+    } threadEnd;
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance()->readFile(path, bytes, out.error)) return out;
     SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
