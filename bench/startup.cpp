@@ -4,8 +4,10 @@
 // when its first frame is done (TUMBLEPLUM_FIRST_FRAME); the benchmark also
 // times from its spawn to that line, which adds the exec and the loading of
 // the shared libraries. Neither counts the PNG write or the shutdown. Last, the
-// window's peak resident memory on the start screen.
+// window's peak resident memory on the start screen. The peer of the window's
+// figure: SDL's bare window, renderer and first shown frame, made in this process.
 #include <benchmark/benchmark.h>
+#include <SDL.h>
 #include <stdio.h>
 #include <sys/resource.h>  // getrusage: the children's peak memory
 
@@ -75,6 +77,41 @@ void BM_StartupToFirstFrameWindow(benchmark::State& state) {
     timeStartup(state, "--frames 1", "tumbleplum-bench-window");
 }
 BENCHMARK(BM_StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// The floor under the window's figure, in this process: SDL's video, a window, its
+// renderer and one cleared frame shown, as the program makes them, and nothing else.
+void BM_BareWindowFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    double total = 0, first = -1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 1136,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_Renderer* renderer =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+        if (!renderer) {
+            state.SkipWithError("no window renderer");
+            break;
+        }
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+        if (first < 0) first = ms;
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The first one also loads the GL driver, as the program's one window does.
+    state.counters["first_ms"] = first;
+    state.counters["inside_ms"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 // The window's peak resident memory over its first two seconds on the start screen
 // (the largest of this program's children so far: run it alone with --benchmark_filter).
