@@ -19,7 +19,8 @@ namespace tp {
 
 namespace {
 
-// An upload unused this many frames is freed (its texture may be gone).
+// An upload unused this many frames is freed if its texture still has its pixels (a
+// re-upload is cheap); one whose texture is gone is freed at once.
 constexpr unsigned kStaleFrames = 600;
 
 // The process's start as near as the program can mark it: its static initialisation.
@@ -431,7 +432,7 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
                 return nullptr;
             }
             // The GPU holds the picture now; the file can give it again when the surface is lost.
-            if (!software_) texture.dropPixels();
+            upload.onlyCopy = !software_ && texture.dropPixels();
         }
         upload.version = texture.version();
     }
@@ -444,7 +445,9 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
 
 void SdlRenderer::dropStaleUploads() {
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        if (frame_ - it->second.lastFrame > kStaleFrames) {
+        const bool stale = frame_ - it->second.lastFrame > kStaleFrames && !it->second.onlyCopy;
+        // Checking every texture each frame is needless: a stale sweep every 60 frames frees the dead.
+        if (stale || (frame_ % 60 == 0 && !Texture::isLive(it->first))) {
             if (it->second.handle) SDL_DestroyTexture(it->second.handle);
             it = uploads_.erase(it);
         } else {

@@ -63,6 +63,7 @@ private:
         unsigned version = 0;
         unsigned lastFrame = 0;
         bool aliased = false;  // the sampling last set on the handle
+        bool onlyCopy = false;  // the texture dropped its pixels: this is the picture now
     };
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);

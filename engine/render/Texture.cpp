@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 
@@ -11,6 +13,11 @@ namespace tp {
 
 namespace {
 std::atomic<uint64_t> nextSerial{1};
+std::mutex liveMutex;
+std::unordered_set<uint64_t>& liveSerials() {
+    static auto* serials = new std::unordered_set<uint64_t>;  // outlives the textures freed at exit
+    return *serials;
+}
 Texture::PixelReader pixelReader = nullptr;
 }  // namespace
 
@@ -28,9 +35,21 @@ bool Texture::restorePixels() const {
     return true;
 }
 
-Texture::Texture() : serial_(nextSerial++) {}
+Texture::Texture() : serial_(nextSerial++) {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    liveSerials().insert(serial_);
+}
+
+bool Texture::isLive(uint64_t serial) {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    return liveSerials().count(serial) != 0;
+}
 
 Texture::~Texture() {
+    {
+        std::lock_guard<std::mutex> lock(liveMutex);
+        liveSerials().erase(serial_);
+    }
     if (takePixels_) takePending();  // the decoder's surface is ours to free
     if (surface_) SDL_FreeSurface(surface_);
     if (atlas_) atlas_->release();

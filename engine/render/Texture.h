@@ -88,6 +88,8 @@ public:
     }
     // Unique for the process's life, never reused.
     uint64_t serial() const { return serial_; }
+    // Whether the texture of that serial still exists (renderers free what it left behind).
+    static bool isLive(uint64_t serial);
     // Grows whenever the pixels change.
     unsigned version() const { return version_; }
 

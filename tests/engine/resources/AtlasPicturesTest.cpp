@@ -171,6 +171,11 @@ TEST_F(AtlasPicturesTest, DroppedPixelsAreReadAgainFromTheFile) {
     // Pictures made in memory, regions and pictures asked to stay keep what they have.
     Texture* made = Texture::createWithSurface(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32));
     EXPECT_FALSE(made->dropPixels());
+    // A renderer learns when a texture is gone, to free its copy.
+    const uint64_t serial = made->serial();
+    EXPECT_TRUE(Texture::isLive(serial));
+    AutoreleasePool::current().drain();
+    EXPECT_FALSE(Texture::isLive(serial));
     texture->setKeepPixels(true);
     EXPECT_FALSE(texture->dropPixels());
     // A file gone by the time it is needed again is an error, not a crash.
