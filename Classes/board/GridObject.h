@@ -30,6 +30,9 @@ public:
     // Gives a playing cell its bits, owner and starting contents; a null board
     // is logged as a broken assumption and the cell gets no contents.
     void initWithGridType(uint32_t type, GridObjectArray* owner, int row, int column);
+    // The same for a cell whose piece was placed before (a starting ingredient,
+    // gourd or pre-level item): its jelly, exit arrow, lock and cloud, no new piece.
+    void initAroundPlacedPiece(uint32_t type, GridObjectArray* owner, int row, int column);
 
     bool hasJellyImage() const { return jellyImage || doubleJellyImage; }
     bool hasBlockThings() const { return lockImage || creamImage || chocolateImage; }
@@ -101,6 +104,7 @@ public:
 
 private:
     GridObject() = default;
+    void initCell(uint32_t type, GridObjectArray* owner, int row, int column, bool withPiece);
     void addStartingPiece(int row, int column, tp::Vec2 tile);
     void addDecorations(tp::Vec2 tile);
 };

@@ -25,8 +25,10 @@
 // Positions are design points, y up; rows are counted from the top.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes/board/BoardTypes.h"
@@ -42,6 +44,7 @@ class SpriteBatchNode;
 class TmxMap;
 struct TmxObject;
 }  // namespace tp
+class FinaleTapLayer;
 class GameLayer;
 class KTAStar;
 class KTWayPoints;
@@ -124,7 +127,12 @@ public:
     void checkPossibleCrushRow(int row, int column);
     void checkPossibleCrushCol(int row, int column);
     void addPossibleCrush(signed char first, signed char second, signed char third);
+    // Recolours until a move exists: bounded random rounds, then a move made on
+    // purpose (forcePossibleMove); false only when the layout allows none at all.
     bool resetAllGrid();
+    // Gives three recolourable pieces one colour so that one swap lines them up,
+    // making no line yet; false when no cells of the board allow it.
+    bool forcePossibleMove();
 
     // --- touch and swapping ----------------------------------------------------
     // Only the first touch of an event counts.
@@ -165,6 +173,9 @@ public:
     }
 
     // --- score, combos and sounds ------------------------------------------------------
+    // Adds the points at once; the label shows at `point`, or, while an effect gathers
+    // its points (a stripe's line, a colour clear, a combination), joins the effect's
+    // one label, shown with the total where it fired when the effect ends.
     void addScore(int code, int points, tp::Vec2 point);
     void addCombo();
     void playOneLineSfx(bool row, GridObject* cell);
@@ -178,6 +189,7 @@ public:
 
     // --- refill -----------------------------------------------------------------------
     void objectFill();
+    // Fills (row, column) straight from above, then each cell a moved piece leaves, in turn.
     void dropDownOneLine(int row, int column);
     void moveInOneLine(KTWayPoints* list, bool& done);
     // The straight form: the piece at the list's last point falls to its first.
@@ -202,12 +214,19 @@ public:
     void turnEnd(GridPointArray* chocolates);
     void useOneMove();
     void useOneSecond();
+    // The one-second tick of a time level.
+    void startClock();
+    // A time level's clock waits while a lesson step or an unlock guide is on screen.
+    void holdClockForTutorial();
+    bool isClockHeld() const { return clockHeld_; }
     void addStep(signed char moves);
     // Seconds granted (time pieces, items); ignored once the level is over.
     void addTime(float seconds);
     bool isTimeLevel() const { return targetMode == 0 && timeLimit_ > 0; }
     bool isMoveLevel() const { return moveLimit_ > 0; }
     void levelFinishCheck();
+    // The level is over: input locked, the frame work, every pending timer and the warning stopped.
+    void stopPlay();
     void levelFinishAct();
     // Still: no turn or timed action runs, no refill is due and every piece
     // stands on its tile, so a swap would be taken.
@@ -334,6 +353,9 @@ public:
     bool changedPending = false;
     bool crushRunning = false;
     bool actionRunning = false;
+    // Set when the opening (slide-in and goal banner) has ended or been skipped:
+    // before that the board takes no touch and no item.
+    bool playStarted = false;
     bool timeBonus4Done = false, timeBonus5Done = false;
     bool isCombin = false;
     bool isPlayingLineSfx = false;
@@ -384,8 +406,23 @@ public:
     void showLoseLayer();
     // One more go after a failure: 3 moves or 10 seconds, 3 more on every countdown piece.
     void continueFromFail();
-    // No timed action or turn runs, the board takes touches and the level goes on.
+    // The player gave up from the quit offer: the clock, the cascade and the end
+    // check stop, and the level ends with no result (nothing is saved).
+    void giveUp();
+    // The quit offer (EndLayer in quit mode) stands on this board: the level's own
+    // end waits for the player's choice.
+    bool quitOfferOpen() const;
+    // The player went back to play from the quit offer: an end that waited is decided now.
+    void quitOfferClosed();
+    // Stops the looping time warning if it plays.
+    void stopTimeWarning();
+    // Leaving the scene is a way out of the level: the time warning stops with it.
+    void onExit() override;
+    // Play has started, no timed action or turn runs, the board takes touches and the level goes on.
     bool canUseHeroAction() const;
+    // An item crushed cells and its refill follows: the board is busy, as in a
+    // turn, until the match check finds it still again.
+    void startItemCascade();
     // The lattice tile under the lowest, then leftmost, colour bomb; null without one.
     tp::Sprite* getBombGrid() const;
     // The HUD while it lives and is joined, else null.
@@ -405,6 +442,18 @@ public:
     // The result of a finished level has been saved and its dialog is on its way.
     bool resultShown = false;
 
+    // --- the finale's pace (GridObjectArrayFinish.cpp) ----------------------------------
+    // From now on this board's finale (from the level's end to its result dialog) runs
+    // kFinaleHurry times faster, at once when it is running. Every timer and action takes
+    // the same steps, only more of them a frame, so the draws, the final board and the
+    // score stay as they were. A tap during the finale asks for it; a reduced-motion
+    // setting can ask for it when the board is built.
+    void hurryFinale();
+    bool isFinaleHurried() const { return finaleHurried_; }
+    // The level is over and its result dialog has not opened yet.
+    bool isFinaleRunning() const { return finaleRunning_; }
+    static constexpr int kFinaleHurry = 4;
+
 protected:
     GridObjectArray() = default;
     bool initWithPlayData(PlayData* data);
@@ -415,7 +464,9 @@ private:
     void readSeedAndTutorial(const tp::TmxMap& map);
     void readRules(const tp::TmxMap& map);
     void readObjectGroups(const tp::TmxMap& map);
-    void readObject(const std::string& group, const tp::TmxObject& object);
+    void readObject(const std::string& file, const std::string& group, const tp::TmxObject& object);
+    // Whether a pass-through from (row, column) to its exit would let the refill walk in a circle.
+    bool passThroughMakesLoop(int row, int column, int exitRow, int exitColumn) const;
     void computePlayingArea();
     void placeStartingIngredients(GridPointArray& cells);
     void placeStartingGourds(GridPointArray& cells);
@@ -423,6 +474,12 @@ private:
     void layOutCells();
     void ensurePossibleMove();
     void slideIn();
+    // The finale's bracket: a tap listener and the pace while it runs.
+    void beginFinale();
+    void endFinale();
+    void applyFinalePace() const;
+    // The player chose reduced motion: no overshoot, no pick-up pulse, no words of praise.
+    bool reducedMotion() const;
     // Draws a colour in play (plus `kindOffset`) for (row, column) until it makes
     // no line and `forbidden` allows it; bounded, with a fallback for too few colours.
     int drawLinelessColor(int row, int column, int kindOffset,
@@ -438,6 +495,10 @@ private:
     void addPieceDecoration(GridObject* cell);
     // The shine of a striped or wrapped piece on `picture` (swap copies carry one too).
     static void decoratePiece(tp::Sprite* picture, int code);
+    // forcePossibleMove's try: `a` and `b` stay in line, `moved` swaps into `gap`.
+    bool tryForcedMove(GridObject* a, GridObject* b, GridObject* gap, GridObject* moved, int gapRow, int gapColumn,
+                       int movedRow, int movedColumn);
+    bool makesLineAt(int row, int column) const;
     // Match check helpers, in the order checkCrush runs them.
     bool firePendingBlasts();
     // One match found by the scan: where its reward goes, what it crushes, where its score shows.
@@ -457,12 +518,33 @@ private:
     void crushMatch(Match& match);
     void finishFruitlessCheck(GridPointArray& chocolates, bool swapPending);
     void showNoMovesBanner();
+    // One label for an effect's points (GridObjectArrayScore.cpp): while a frame is open
+    // the points scored sum into one label at its place, shown when it closes. A special
+    // piece crushed by an effect opens one for itself and what it fires; a line, a blast
+    // or a colour clear joins the frame open, or opens its own; a swap combination opens
+    // one for all its lines.
+    struct ScoreFrame {
+        tp::Vec2 at;
+        int points = 0;
+        int colorIndex = -1;  // of the first points gathered
+    };
+    void beginScoreFrame(tp::Vec2 at);
+    // Joins the frame open, or opens one at `at`; true when it opened one to close.
+    bool beginEffectScore(tp::Vec2 at);
+    void endScoreFrame();
+    void showScoreLabel(int colorIndex, int points, tp::Vec2 point);
+    std::vector<ScoreFrame> scoreFrames_;
     // Refill helpers.
     void slideIntoEmptyCells();
     void queueNewPieces();
     int chooseIngredientCell();
     void launchNewPieces(int ingredientCell);
     float waitBehindQueues(int row, int column) const;
+    // One straight fill of dropDownOneLine; the cell to fill next, or kNoCell.
+    signed char dropDownOneCell(int row, int column);
+    // Whether the piece at (fromRow, fromColumn) has been in (row, column) during this pass.
+    bool visitedThisPass(int fromRow, int fromColumn, int row, int column) const;
+    void recordPassVisit(int fromRow, int fromColumn, int row, int column);
     tp::Vec2 tilePosition(int row, int column) const;
     void runPassThroughCopy(tp::Sprite* picture, tp::Node* parent, tp::Vec2 at, float delay, float speed);
     // HUD calls, skipped while there is no HUD.
@@ -470,8 +552,11 @@ private:
     void hudShowCounter(int value, bool isTime);
     void hudSetTouch(bool enabled);
     void hudShowGoal();
+    void hudShowJelly();
 
     LevelRandom random_;
+    // The cells each piece has been in during the current refill pass.
+    std::unordered_map<const tp::Sprite*, std::bitset<kGridSize * kGridSize>> passVisits_;
     short leftMove_ = 0;
     short leftTime_ = 0;
     int moveLimit_ = 0;
@@ -484,6 +569,10 @@ private:
     long seedOverride_ = 0;
     bool itemChosen_[3] = {};
     bool hudJoined_ = false;
+    bool clockHeld_ = false;
+    bool finaleHurried_ = false;
+    bool finaleRunning_ = false;
+    FinaleTapLayer* finaleTap_ = nullptr;  // a child while the finale runs
 
     friend class GridObject;
 };

@@ -6,6 +6,8 @@
 #include "Classes/board/GridObjectArray.h"
 
 #include <algorithm>
+#include <bitset>
+#include <climits>
 #include <cmath>
 
 #include "Classes/board/BoardSprites.h"
@@ -17,6 +19,7 @@
 #include "engine/actions/Move.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/TmxMap.h"
@@ -24,6 +27,9 @@
 #include "engine/scene/SpriteBatchNode.h"
 
 namespace {
+
+// Cells whose starting piece the level itself sets.
+constexpr uint32_t kOwnStartingPiece = GRID_CALABASH | GRID_LICORICE | GRID_PEPPER;
 
 const char* const kObjectGroups[] = {"gridLayer", "pointSetLayer", "jellyLayer", "candyLayer", "coverLayer"};
 
@@ -39,8 +45,26 @@ const NamedBit kObjectBits[] = {
 };
 
 // Tiled's y grows downwards from the map's top edge, so the row is y / 76 counted from the top.
-// Floor division keeps objects left of or above the map out of row and column 0.
-int floorDiv(float value, int step) { return static_cast<int>(std::floor(value / static_cast<float>(step))); }
+// Floor division keeps objects left of or above the map out of row and column 0; a position far
+// off the map (or not a number at all) maps to -1, outside, before any conversion to int.
+int floorDiv(float value, int step) {
+    if (!(value > -1e6f && value < 1e6f)) return -1;
+    return static_cast<int>(std::floor(value / static_cast<float>(step)));
+}
+
+// Ranges of the level numbers: what the HUD can show and the board can hold.
+constexpr int kMaxMoveLimit = 999;        // three digits on the HUD
+constexpr int kMaxTimeLimit = 5999;       // 99:59 on the HUD's clock
+constexpr int kMaxScoreTarget = 100000000;
+constexpr int kMaxCount = 999;            // goals and spawn periods
+constexpr int kCells = kGridSize * kGridSize;
+constexpr int kMaxPepperTurns = 99;       // two digits on the countdown piece
+
+// A map property as an integer kept in [min, max]; absent reads as 0, checked the same way.
+int levelInt(const tp::TmxMap& map, const char* property, int min, int max) {
+    const std::string text = map.getProperties().getString(property, "0");
+    return static_cast<int>(tp::checkedInt(map.getName(), property, text, min, max, std::max(min, 0)));
+}
 
 }  // namespace
 
@@ -96,7 +120,10 @@ void GridObjectArray::readSeedAndTutorial(const tp::TmxMap& map) {
     leadSeq = 0;
     tutorialGroup_ = 0;
     const int level = playData ? playData->level : 0;
-    if (playData && playData->hasLevelLead(level) && !playData->isLevelLeadPassed(level)) {
+    // A level with no group in the lesson table (level 0 of a board loaded from a file,
+    // or a level the table leaves out) teaches nothing.
+    if (playData && playData->hasLevelLead(level) && !playData->isLevelLeadPassed(level) &&
+        playData->getLevelLeadGroup(level) > 0) {
         tutorialGroup_ = playData->getLevelLeadGroup(level);
         leadSeq = playData->getGroupFirstSeq(tutorialGroup_);
         // Level 6 teaches the hammer, which only makes sense once the hammer sits in a slot.
@@ -104,30 +131,42 @@ void GridObjectArray::readSeedAndTutorial(const tp::TmxMap& map) {
         if (leadSeq <= 0) tutorialGroup_ = 0;
     }
     if (leadSeq > 0 && TutorialBoard::seedForLevel(level) != 0) seed_ = TutorialBoard::seedForLevel(level);
-    setTouchEnabled(leadSeq < 1);
+    // Touch is on at load for every level, lessons too, so a tap skips any opening
+    // banner; no swap is taken before play starts (playStarted) whatever the level.
+    setTouchEnabled(true);
     if (seedOverride_ > 0) seed_ = seedOverride_;
     if (seed_ < 1) seed_ = LevelRandom::clockSeed();
     random_.seed(seed_);
 }
 
 void GridObjectArray::readRules(const tp::TmxMap& map) {
+    // Taken as an unsigned byte, as level files have always been read.
     int colours = static_cast<uint8_t>(map.getIntProperty("numberOfColours"));
     if (colours < 1 || colours > kColorCount) {
         const int clamped = colours < 1 ? 1 : kColorCount;
-        tp::logError("GridObjectArray: numberOfColours %d is outside 1..%d; using %d", colours, kColorCount, clamped);
+        tp::logError("%s: numberOfColours %d is outside 1..%d; using %d", map.getName().c_str(), colours, kColorCount,
+                     clamped);
         colours = clamped;
     }
     setCanUsedColor(colours);
-    moveLimit_ = map.getIntProperty("moveLimit");
+    moveLimit_ = levelInt(map, "moveLimit", 0, kMaxMoveLimit);
     // Three moves more than the limit are shown; a time level has no limit and no moves.
     leftMove_ = map.getProperties().has("moveLimit") ? static_cast<short>(moveLimit_ + 3) : 0;
-    timeLimit_ = map.getIntProperty("timeLimit");
+    timeLimit_ = levelInt(map, "timeLimit", 0, kMaxTimeLimit);
     leftTime_ = static_cast<short>(timeLimit_);
-    targetMode = map.getIntProperty("targetMode");
-    for (int i = 0; i < 3; ++i) scoreTarget[i] = map.getIntProperty("scoreTarget" + std::to_string(i + 1));
+    targetMode = levelInt(map, "targetMode", INT_MIN, INT_MAX);
+    if (targetMode < 0 || targetMode > 3) {
+        // No nearest mode makes sense; a score level at least ends when its moves or seconds run out.
+        tp::logError("%s: targetMode %d is none of 0..3; using 0 (score)", map.getName().c_str(), targetMode);
+        targetMode = 0;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "scoreTarget" + std::to_string(i + 1);
+        scoreTarget[i] = levelInt(map, name.c_str(), 0, kMaxScoreTarget);
+    }
     targetScore = scoreTarget[0];
     if (targetMode == 2) {
-        const int counts = map.getIntProperty("ingredients");
+        const int counts = levelInt(map, "ingredients", 0, 999);  // one decimal digit per kind
         int divisor = 1;
         presentIngredientKinds_ = 0;
         for (int kind = 0; kind < 3; ++kind, divisor *= 10) {
@@ -137,19 +176,19 @@ void GridObjectArray::readRules(const tp::TmxMap& map) {
                 ++presentIngredientKinds_;
             }
         }
-        numIngredientsOnScreen = map.getIntProperty("numIngredientsOnScreen");
-        ingredientSpawnDensity = map.getIntProperty("ingredientSpawnDensity");
+        numIngredientsOnScreen = levelInt(map, "numIngredientsOnScreen", 0, kCells);
+        ingredientSpawnDensity = levelInt(map, "ingredientSpawnDensity", 0, kMaxCount);
     } else if (targetMode == 3) {
-        setNeedGourd(map.getIntProperty("calabash"));
-        setInitGourd(map.getIntProperty("NumCalabash"));
+        setNeedGourd(levelInt(map, "calabash", 0, kMaxCount));
+        setInitGourd(levelInt(map, "NumCalabash", 0, kCells));
         gourdOnBoard = getInitGourd();
-        maxGourd = map.getIntProperty("Maxcalabash");
+        maxGourd = levelInt(map, "Maxcalabash", 0, kCells);
     }
-    licoriceMax = map.getIntProperty("licoriceMax");
-    licoriceSpawn = map.getIntProperty("licoriceSpawn");
-    pepperMax = map.getIntProperty("pepperMax");
-    pepperSpawn = map.getIntProperty("pepperSpawn");
-    pepperTurns = map.getIntProperty("pepperTurns");
+    licoriceMax = levelInt(map, "licoriceMax", 0, kCells);
+    licoriceSpawn = levelInt(map, "licoriceSpawn", 0, kCells);
+    pepperMax = levelInt(map, "pepperMax", 0, kCells);
+    pepperSpawn = levelInt(map, "pepperSpawn", 0, kMaxCount);
+    pepperTurns = levelInt(map, "pepperTurns", 0, kMaxPepperTurns);
     licoriceCount = 0;
     pepperCount = 0;
 }
@@ -158,16 +197,16 @@ void GridObjectArray::readObjectGroups(const tp::TmxMap& map) {
     for (const char* name : kObjectGroups) {
         const tp::TmxObjectGroup* group = map.getObjectGroup(name);
         if (!group) continue;
-        for (const tp::TmxObject& object : group->objects) readObject(name, object);
+        for (const tp::TmxObject& object : group->objects) readObject(map.getName(), name, object);
     }
 }
 
-void GridObjectArray::readObject(const std::string& group, const tp::TmxObject& object) {
+void GridObjectArray::readObject(const std::string& file, const std::string& group, const tp::TmxObject& object) {
     const int column = floorDiv(object.x, kCellWidth);
     const int row = floorDiv(object.y, kCellHeight);
     if (!isInsideGrid(row, column)) {
-        tp::logError("GridObjectArray: object \"%s\" of %s at (%g, %g) lies outside the 9x9 grid; skipped",
-                     object.name.c_str(), group.c_str(), object.x, object.y);
+        tp::logError("GridObjectArray: %s: object \"%s\" of %s at (%g, %g) lies outside the 9x9 grid; skipped",
+                     file.c_str(), object.name.c_str(), group.c_str(), object.x, object.y);
         return;
     }
     GridObject* cell = grid[row][column];
@@ -178,11 +217,17 @@ void GridObjectArray::readObject(const std::string& group, const tp::TmxObject& 
         }
     }
     if (object.name != "passThroughBegin") return;
-    const int exitRow = static_cast<uint8_t>(object.properties.getInt("passThroughEndY"));
-    const int exitColumn = static_cast<uint8_t>(object.properties.getInt("passThroughEndX"));
+    const int exitRow = object.properties.getInt("passThroughEndY");
+    const int exitColumn = object.properties.getInt("passThroughEndX");
     if (!isInsideGrid(exitRow, exitColumn)) {
-        tp::logError("GridObjectArray: passThroughBegin of %s at (%d, %d) leads to (%d, %d) outside the grid; skipped",
-                     group.c_str(), row, column, exitRow, exitColumn);
+        tp::logError("GridObjectArray: %s: passThroughBegin at (%d, %d) leads to (%d, %d) outside the grid; skipped",
+                     file.c_str(), row, column, exitRow, exitColumn);
+        return;
+    }
+    if (passThroughMakesLoop(row, column, exitRow, exitColumn)) {
+        tp::logError("GridObjectArray: %s: passThroughBegin at (%d, %d) with its exit at (%d, %d) makes a loop that "
+                     "pieces would circle for ever; skipped",
+                     file.c_str(), row, column, exitRow, exitColumn);
         return;
     }
     GridObject* exit = grid[exitRow][exitColumn];
@@ -194,6 +239,28 @@ void GridObjectArray::readObject(const std::string& group, const tp::TmxObject& 
         cell->gridType |= GRID_CLOUD_BEGIN;
         exit->gridType |= GRID_CLOUD_END;
     }
+}
+
+// The straight refill looks for a piece above a cell, and above an exit at its entrance first.
+// A new pair closes a loop when a walk from its entrance, along those steps, can reach its exit.
+bool GridObjectArray::passThroughMakesLoop(int row, int column, int exitRow, int exitColumn) const {
+    std::bitset<kCells> seen;
+    std::vector<int> open = {cellIndex(row, column)};
+    while (!open.empty()) {
+        const int at = open.back();
+        open.pop_back();
+        if (seen.test(static_cast<std::size_t>(at))) continue;
+        seen.set(static_cast<std::size_t>(at));
+        const int r = at / kGridSize, c = at % kGridSize;
+        if (r == exitRow && c == exitColumn) return true;
+        if (r > 0) open.push_back(cellIndex(r - 1, c));
+        const GridObject* cell = grid[r][c];
+        if (cell->gridType & GRID_PASS_END) {
+            open.push_back(cellIndex(static_cast<uint8_t>(cell->passThroughBegin.x),
+                                     static_cast<uint8_t>(cell->passThroughBegin.y)));
+        }
+    }
+    return false;
 }
 
 void GridObjectArray::computePlayingArea() {
@@ -268,7 +335,8 @@ void GridObjectArray::placeChosenItems(GridPointArray& cells) {
         for (int draw = 0; draw < 1000 && !cell && !cells.empty(); ++draw) {
             GridPoint* point = cells.at(static_cast<std::size_t>(random_.next() % cells.size()));
             GridObject* candidate = grid[point->row][point->column];
-            if (!candidate->objectImage) cell = candidate;
+            // Only where a plain random piece would stand: a gourd, licorice or countdown cell keeps its own.
+            if (!candidate->objectImage && !(candidate->gridType & kOwnStartingPiece)) cell = candidate;
         }
         if (!cell) {
             tp::logError("GridObjectArray: no free cell for pre-level item %d; it is not used", item);
@@ -298,10 +366,12 @@ void GridObjectArray::layOutCells() {
             if (latticeBatch) latticeBatch->addChild(cell->gridImage);
             gridLayer->addChild(cell, 1);
             if (cell->objectImage) {
+                // A piece placed before keeps what else its cell holds, so the goal stays as the level set it.
                 cell->objectImage->setPosition(centre);
-                continue;
+                cell->initAroundPlacedPiece(cell->gridType, this, row, column);
+            } else {
+                cell->initWithGridType(cell->gridType, this, row, column);
             }
-            cell->initWithGridType(cell->gridType, this, row, column);
             if (cell->hasJellyImage()) ++jellyLeft;
         }
     }
@@ -315,8 +385,16 @@ void GridObjectArray::ensurePossibleMove() {
                  kLoadReshuffleRounds * (kReshuffleTries + 1));
 }
 
+bool GridObjectArray::reducedMotion() const { return playData && playData->getReducedMotion(); }
+
 void GridObjectArray::slideIn() {
     gridLayer->setPositionX(640);
+    if (reducedMotion()) {
+        // The same 0.7 s, so the banner comes at its time, without the overshoot.
+        gridLayer->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.7f, tp::Vec2(0, 0)), 2.0f),
+                                                  tp::CallFunc::create([this] { showHengfu(); })));
+        return;
+    }
     gridLayer->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(-20, 0)), 2.0f),
                                               tp::MoveTo::create(0.2f, tp::Vec2(0, 0)),
                                               tp::Place::create(tp::Vec2(0, 0)),

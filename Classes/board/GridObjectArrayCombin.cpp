@@ -78,6 +78,8 @@ bool GridObjectArray::objectCombinCheck() {
     const bool stripeFrom = isStripe(from->color), stripeTo = isStripe(target->color);
     const bool wrappedFrom = isWrapped(from->color), wrappedTo = isWrapped(target->color);
     if (stripeFrom && stripeTo) {
+        // The cross's two lines show one label on the swap's target.
+        beginScoreFrame(target->tilePosition());
         objectCrushWithoutSpecial(fromRow, fromColumn, true);
         objectCrushWithoutSpecial(row, column, true);
         lineRow = row;
@@ -85,11 +87,14 @@ bool GridObjectArray::objectCombinCheck() {
         playOneLineSfx(false, target);
         waveColumn = column;
         crushOneLine(static_cast<uint8_t>(row), true);
+        endScoreFrame();
         playOneLineSfx(true, target);
         playOneLineSound();
         return true;
     }
     if ((stripeFrom && wrappedTo) || (wrappedFrom && stripeTo)) {
+        // Six lines side by side: one label with their total on the target.
+        beginScoreFrame(target->tilePosition());
         objectCrushWithoutSpecial(fromRow, fromColumn, true);
         objectCrushWithoutSpecial(row, column, true);
         // Each sweep starts again from the target: effects fired by one sweep move the starts.
@@ -101,6 +106,7 @@ bool GridObjectArray::objectCombinCheck() {
             waveColumn = column;
             crushOneLine(static_cast<uint8_t>(r), true);
         }
+        endScoreFrame();
         waveColumn = column;
         runCrossBands(gridLayer, target->tilePosition());
         playSound("sfx/swoosh_ut.mp3");
@@ -128,6 +134,8 @@ bool GridObjectArray::colorCombinCheck(int bomb, int other) {
     const int row = swapTo / kGridSize, column = swapTo % kGridSize;
 
     if (other == COLOR_BOMB) {
+        // The whole board's points show as one label where the two bombs met.
+        beginScoreFrame(partner->tilePosition());
         objectCrushWithoutSpecial(bombRow, bombColumn, true);
         objectCrushWithoutSpecial(row, column, true);
         for (int r = 0; r < kGridSize; ++r) {
@@ -136,6 +144,7 @@ bool GridObjectArray::colorCombinCheck(int bomb, int other) {
                 if ((cell->gridType & GRID_GRID) && cell->objectImage) objectCrushNoAffectRound(r, c, true);
             }
         }
+        endScoreFrame();
         playSound("sfx/super_colour_bomb1.mp3");
         return true;
     }

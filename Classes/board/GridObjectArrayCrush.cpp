@@ -3,7 +3,10 @@
 //
 // Score of one match: combo x (60 H + 1000 J + 3000 C + 1000 G - 120), with H
 // the pieces crushed, J those on jelly, C countdown pieces, G gourds; so a
-// line of three at combo 1 is 60, a four 120, a five 180.
+// line of three at combo 1 is 60, a four 120, a five 180. A match whose other
+// cells were already crushed (H = 1, the rest 0) would come to -60 x combo: a
+// match never lowers the score, so it adds 0.
+#include <algorithm>
 #include <cstdlib>
 
 #include "Classes/board/GridObjectArray.h"
@@ -92,7 +95,8 @@ void GridObjectArray::crushMatch(Match& m) {
         }
         objectCrush(point->row, point->column);
     }
-    addScore(pivot->color, combo * (60 * crushed + 1000 * jelly + 3000 * countdown + 1000 * gourds - 120), m.label);
+    addScore(pivot->color,
+             std::max(0, combo * (60 * crushed + 1000 * jelly + 3000 * countdown + 1000 * gourds - 120)), m.label);
     addCombo();
     playSound(combo > 13 ? std::string("sfx/combo_sound1.mp3")
                          : "sfx/combo_sound" + std::to_string(combo - 1) + ".mp3");
@@ -190,6 +194,9 @@ void GridObjectArray::objectCrushNoAffectRound(int row, int column, bool withSco
     if (!isInsideGrid(row, column)) return;
     GridObject* cell = grid[row][column];
     if (!(cell->gridType & GRID_GRID) || cell->needFill) return;
+    // A special that fires here shows one label for itself and all it crushes.
+    const bool special = cell->objectImage && cell->isSpecialObject();
+    if (special) beginScoreFrame(cell->tilePosition());
     if (cell->creamImage || cell->chocolateImage) addScore(COLOR_BOMB, 20, cell->tilePosition());
     if (withScore && cell->canMove() && !cell->isIngredient()) {
         int points = 60;
@@ -198,10 +205,11 @@ void GridObjectArray::objectCrushNoAffectRound(int row, int column, bool withSco
         if (cell->isCountdownPiece()) points += 3000;
         addScore(COLOR_BOMB, points, cell->tilePosition());
     }
-    if (cell->objectImage && cell->isSpecialObject()) {
+    if (special) {
         cell->moved = false;
         objectCrushWithoutSpecial(row, column, true);
         objectSpecialEffect(row, column);
+        endScoreFrame();
     } else {
         cell->crush();
     }

@@ -113,12 +113,15 @@ void GridObjectArray::crushOneLine(uint8_t index, bool isRow) {
     };
     const int first = isRow ? minCol : minRow;
     const int last = isRow ? maxCol : maxRow;
+    // The whole line's points show as one label on the stripe's cell.
+    const bool own = beginEffectScore(isRow ? tilePosition(index, start) : tilePosition(start, index));
     for (int along = start; along >= first; --along) {
         if (!sweep(along)) break;
     }
     for (int along = start + 1; along <= last; ++along) {
         if (!sweep(along)) break;
     }
+    if (own) endScoreFrame();
 }
 
 // --- a wrapped piece's square -----------------------------------------------------------
@@ -131,6 +134,10 @@ void GridObjectArray::crushSquare(int row, int column, int type, bool fromPendin
     int points = (2 * radius + 1) * (120 * radius + 60);
     GridObject* centre = grid[row][column];
     const bool centreWasCrushed = centre->needFill;
+    // Its points and those of what it sets off show as one label.
+    tp::Vec2 label = centre->tilePosition();
+    if (!fromPending && centreWasCrushed) label.y += kCellHeight;
+    const bool own = beginEffectScore(label);
 
     // The centre is settled before the rest so that an effect the blast sets off
     // passes over it instead of firing the wrapped piece once more.
@@ -177,9 +184,8 @@ void GridObjectArray::crushSquare(int row, int column, int type, bool fromPendin
             centre->crushJelly();
         }
     }
-    tp::Vec2 label = centre->tilePosition();
-    if (!fromPending && centreWasCrushed) label.y += kCellHeight;
     addScore(COLOR_BOMB, points, label);
+    if (own) endScoreFrame();
     if (type != BOMB_WRAPPER && type != BOMB_DOUBLE) return;
     tp::Sprite* blast = BoardSprites::fromFrame("3plus3_0.png");
     blast->setPosition(centre->tilePosition());
@@ -213,6 +219,8 @@ void GridObjectArray::crushOneColor(int color, GridPoint* origin) {
         }
     }
     const tp::Vec2 from = grid[origin->row][origin->column]->tilePosition();
+    // Every piece the clear takes scores into one label on the bomb.
+    const bool own = beginEffectScore(from);
     for (const auto& [row, column] : targets) {
         const tp::Vec2 to = grid[row][column]->tilePosition();
         tp::Sprite* beam = BoardSprites::fromFrame("same1.png");
@@ -234,6 +242,7 @@ void GridObjectArray::crushOneColor(int color, GridPoint* origin) {
         beam->runAction(tp::Sequence::create(steps));
         objectCrushNoAffectRound(row, column, true);
     }
+    if (own) endScoreFrame();
     playSound("sfx/colour_bomb1.mp3");
 }
 

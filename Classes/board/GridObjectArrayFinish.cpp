@@ -7,10 +7,13 @@
 //        0.0  banner comes in        0.3  banner in the middle
 //        1.3  swoop-out sound        1.6  board slides right (0.5 s)
 //        2.1  the result dialog opens
+// A tap while it runs hurries the rest of it (hurryFinale): the frame loop takes
+// kFinaleHurry steps a frame until the result dialog opens.
 #include <algorithm>
 #include <string>
 
 #include "Classes/board/BoardSprites.h"
+#include "Classes/board/FinaleTapLayer.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/Localized.h"
@@ -93,6 +96,8 @@ void saveWin(GridObjectArray& board) {
     PlayData* data = board.playData ? board.playData : PlayData::data();
     if (!data) return;
     const int level = data->level;
+    // A board loaded from a file stands for no level of the map (level 0): there is nothing to unlock or keep.
+    if (level < 1 || level > PlayData::kLevelCount) return;
     if (data->getLevelStarCount(level) == 0) KTHelper::sentContentToUmeng("level_pass", std::to_string(level).c_str());
     data->unlockNextLevel();
     data->setMaxScore(level, board.score);
@@ -147,7 +152,36 @@ void showResult(GridObjectArray& board) {
 void GridObjectArray::levelFinishAct() {
     // A saved result is final until a continue reopens the level.
     if (resultShown || !levelFinished) return;
+    if (!finaleRunning_) beginFinale();
     if (fireOneSpecialLeft(*this)) return;
     if (convertLeftoverMoves(*this)) return;
     showResult(*this);
+}
+
+// --- the finale's pace ----------------------------------------------------------------
+
+void GridObjectArray::hurryFinale() {
+    finaleHurried_ = true;
+    applyFinalePace();
+}
+
+void GridObjectArray::beginFinale() {
+    finaleRunning_ = true;
+    // Reduced motion hurries every finale without waiting for a tap.
+    if (reducedMotion()) finaleHurried_ = true;
+    // The board takes no touch once the level is over; this layer hears the taps instead.
+    if (!finaleTap_ && (finaleTap_ = FinaleTapLayer::create([this] { hurryFinale(); }))) addChild(finaleTap_);
+    applyFinalePace();
+}
+
+void GridObjectArray::endFinale() {
+    if (!finaleRunning_) return;
+    finaleRunning_ = false;
+    applyFinalePace();
+    if (finaleTap_) finaleTap_->removeFromParent();
+    finaleTap_ = nullptr;
+}
+
+void GridObjectArray::applyFinalePace() const {
+    tp::Director::getInstance()->setStepsPerFrame(finaleRunning_ && finaleHurried_ ? kFinaleHurry : 1);
 }

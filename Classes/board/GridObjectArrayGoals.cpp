@@ -51,8 +51,8 @@ bool GridObjectArray::canAddIngredient() const {
     for (int row = minRow; row <= maxRow; ++row) {
         for (int column = minCol; column <= maxCol; ++column) {
             const GridObject* cell = grid[row][column];
-            if (cell->objectImage && !cell->needFill && (cell->color == COLOR_PEACH || cell->color == COLOR_XIANDAN))
-                ++onBoard;
+            // A blasted ingredient keeps its refill mark until it moves, but it still stands on the board.
+            if (cell->isIngredient()) ++onBoard;
         }
     }
     return onBoard < numIngredientsOnScreen;

@@ -4,7 +4,12 @@
 #include "engine/scene/Sprite.h"
 
 bool GridObjectArray::canUseHeroAction() const {
-    return !actionRunning && !crushRunning && isTouchEnabled() && !levelFinished;
+    return playStarted && !actionRunning && !crushRunning && isTouchEnabled() && !levelFinished;
+}
+
+void GridObjectArray::startItemCascade() {
+    crushRunning = true;
+    stopHint();
 }
 
 tp::Sprite* GridObjectArray::getBombGrid() const {

@@ -57,5 +57,10 @@ void GridObjectArray::hudShowGoal() {
         hud->changeHulu(0);
     } else {
         hud->changeGoalScore(scoreTarget[0]);
+        if (targetMode == 1) hud->changeJelly(jellyLeft);
     }
+}
+
+void GridObjectArray::hudShowJelly() {
+    if (GameLayer* hud = liveHud(gameLayer)) hud->changeJelly(jellyLeft);
 }

@@ -1,8 +1,13 @@
 // GridObjectArray: the search for one possible move and the reshuffle that
-// recolours a board until it has one.
+// recolours a board until it has one, making one on purpose when its random
+// rounds find none.
 #include "Classes/board/GridObjectArray.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 
 bool GridObjectArray::canCrushInOneStep() {
     possibleCrushCount = 0;
@@ -82,17 +87,93 @@ bool GridObjectArray::resetAllGrid() {
             for (int c = 0; c < kGridSize; ++c) initGrid(r, c);
         }
     };
+    auto foundMove = [this] {
+        chocolateHit = true;  // a reshuffle is not a turn: chocolate must not spread after it
+        // Recolouring avoids lines only with the pieces above and to the left, so a
+        // locked piece below or to the right may close one; the check crushes it.
+        // Its cascade keeps the board busy until the check that ends it.
+        if (checkCrush()) crushRunning = true;
+        return true;
+    };
     for (int attempt = 0; attempt < kReshuffleTries; ++attempt) {
         recolourAll();
-        if (canCrushInOneStep()) {
-            chocolateHit = true;  // a reshuffle is not a turn: chocolate must not spread after it
-            // Recolouring avoids lines only with the pieces above and to the left, so a
-            // locked piece below or to the right may close one; the check crushes it.
-            // Its cascade keeps the board busy until the check that ends it.
-            if (checkCrush()) crushRunning = true;
-            return true;
-        }
+        if (canCrushInOneStep()) return foundMove();
     }
     recolourAll();
+    if (canCrushInOneStep()) return foundMove();
+    // A player must never be left without a move: make one on purpose.
+    if (forcePossibleMove()) {
+        tp::log("GridObjectArray: no reshuffle gave a move in %d rounds; one was made", kReshuffleTries + 1);
+        return foundMove();
+    }
+    tp::logError("GridObjectArray: the layout allows no move at all");
+    return false;
+}
+
+bool GridObjectArray::makesLineAt(int row, int column) const {
+    return getSameColorCount(row, column, DIRECTION_LEFT) + getSameColorCount(row, column, DIRECTION_RIGHT) >= 2 ||
+           getSameColorCount(row, column, DIRECTION_UP) + getSameColorCount(row, column, DIRECTION_DOWN) >= 2;
+}
+
+bool GridObjectArray::tryForcedMove(GridObject* a, GridObject* b, GridObject* gap, GridObject* moved, int gapRow,
+                                    int gapColumn, int movedRow, int movedColumn) {
+    auto recolourable = [](const GridObject* cell) {
+        return cell->objectImage && !cell->hasBlockThings() && cell->color >= 1 && cell->color <= kLastColoredCode;
+    };
+    if (!recolourable(a) || !recolourable(b) || !recolourable(moved)) return false;
+    if (!canMoveAt(static_cast<signed char>(gapRow), static_cast<signed char>(gapColumn)) ||
+        !canMoveAt(static_cast<signed char>(movedRow), static_cast<signed char>(movedColumn)))
+        return false;
+    GridObject* const cells[3] = {a, b, moved};
+    const int saved[3] = {a->color, b->color, moved->color};
+    const int first = static_cast<int>(random_.next() % static_cast<long>(canUsedColorCount));
+    for (int i = 0; i < canUsedColorCount; ++i) {
+        const int colour = canUsedColor[(first + i) % canUsedColorCount];
+        // The gap's own piece must not be of that colour, or the line would stand already.
+        if (gap->color >= 1 && gap->color <= kLastColoredCode && gap->color / 100 == colour / 100) continue;
+        for (GridObject* cell : cells) cell->color = colour + cell->color % 100 - 1;
+        bool line = false;
+        for (int r = 0; r < kGridSize && !line; ++r)
+            for (int c = 0; c < kGridSize && !line; ++c) line = grid[r][c]->objectImage && makesLineAt(r, c);
+        if (!line && canCrushInOneStep()) {
+            for (GridObject* cell : cells) {
+                if (cell->objectImage->getParent()) cell->objectImage->removeFromParent();
+                cell->objectImage = nullptr;
+                objectCreateImage(cell, false, false);
+                cell->objectImage->setPosition(cell->tilePosition());
+                cell->moved = true;
+            }
+            return true;
+        }
+        for (int k = 0; k < 3; ++k) cells[k]->color = saved[k];
+    }
+    return false;
+}
+
+bool GridObjectArray::forcePossibleMove() {
+    if (canUsedColorCount < 1) return false;
+    // From a random cell on, so the move made is not always in the same corner.
+    const int start = static_cast<int>(random_.next() % (kGridSize * kGridSize));
+    for (int k = 0; k < kGridSize * kGridSize; ++k) {
+        const int r = (start + k) / kGridSize % kGridSize, c = (start + k) % kGridSize;
+        for (const auto& [dr, dc] : {std::pair<int, int>{0, 1}, std::pair<int, int>{1, 0}}) {
+            // A line of three from (r, c); one of its cells is the gap a neighbour swaps into.
+            const int lineRow[3] = {r, r + dr, r + 2 * dr}, lineColumn[3] = {c, c + dc, c + 2 * dc};
+            if (!isInsideGrid(lineRow[2], lineColumn[2])) continue;
+            for (int g = 0; g < 3; ++g) {
+                const int gr = lineRow[g], gc = lineColumn[g];
+                // Neighbours of the gap off the line: across it, and along it past an end.
+                std::vector<std::pair<int, int>> movers = {{gr + dc, gc + dr}, {gr - dc, gc - dr}};
+                if (g == 0) movers.emplace_back(gr - dr, gc - dc);
+                if (g == 2) movers.emplace_back(gr + dr, gc + dc);
+                for (const auto& [mr, mc] : movers) {
+                    if (!isInsideGrid(mr, mc)) continue;
+                    GridObject* a = grid[lineRow[(g + 1) % 3]][lineColumn[(g + 1) % 3]];
+                    GridObject* b = grid[lineRow[(g + 2) % 3]][lineColumn[(g + 2) % 3]];
+                    if (tryForcedMove(a, b, grid[gr][gc], grid[mr][mc], gr, gc, mr, mc)) return true;
+                }
+            }
+        }
+    }
     return false;
 }

@@ -6,6 +6,7 @@
 // a few levels, straight falls, slides along searched paths, new pieces queued
 // at create points, the ingredient choice, launching, marking, landing sound.
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,9 +33,6 @@ const float kOneCellFromRest = std::sqrt(152000.0f) / 1000.0f;
 
 float appearTime(float speed) { return (std::sqrt(speed * speed + 152000.0f) - speed) / 1000.0f; }
 
-// A walk that follows pass-throughs can only visit each cell a few times in a sane level.
-constexpr int kMaxWalkSteps = 4 * kGridSize * kGridSize;
-
 }  // namespace
 
 tp::Vec2 GridObjectArray::tilePosition(int row, int column) const {
@@ -49,6 +47,7 @@ float GridObjectArray::waveDelay(int column) const {
 void GridObjectArray::objectFill() {
     dropEndTime = 0;
     firstLandTime = 999;
+    passVisits_.clear();
     for (int row = kGridSize - 1; row >= 0; --row) {
         for (int column = 0; column < kGridSize; ++column) grid[row][column]->initMove();
     }
@@ -93,7 +92,8 @@ void GridObjectArray::slideIntoEmptyCells() {
                 if (!grid[point->row()][point->column()]->isGridEmpty()) continue;
                 for (std::size_t k = i + 1; k < path->count(); ++k) {
                     const KTPoint* above = path->getPointAt(k);
-                    if (!canMoveAt(static_cast<signed char>(above->row()), static_cast<signed char>(above->column())))
+                    if (!canMoveAt(static_cast<signed char>(above->row()), static_cast<signed char>(above->column())) ||
+                        visitedThisPass(above->row(), above->column(), point->row(), point->column()))
                         continue;
                     objectMoveInPath(above->row(), above->column(), point->row(), point->column(), path);
                     break;
@@ -203,40 +203,75 @@ void GridObjectArray::launchNewPieces(int ingredientCell) {
 }
 
 void GridObjectArray::dropDownOneLine(int row, int column) {
+    // Each straight move empties the cell its piece came from, which is filled next, and so
+    // on up the column: a loop rather than recursion, so a long chain costs no stack.
+    int next = cellIndex(row, column);
+    for (int chain = 0; next != kNoCell && chain < kGridSize * kGridSize; ++chain) {
+        next = dropDownOneCell(next / kGridSize, next % kGridSize);
+    }
+}
+
+bool GridObjectArray::visitedThisPass(int fromRow, int fromColumn, int row, int column) const {
+    const GridObject* source = cellAt(fromRow, fromColumn);
+    if (!source || !source->objectImage) return false;
+    const auto visits = passVisits_.find(source->objectImage);
+    return visits != passVisits_.end() && visits->second.test(static_cast<std::size_t>(cellIndex(row, column)));
+}
+
+void GridObjectArray::recordPassVisit(int fromRow, int fromColumn, int row, int column) {
+    const GridObject* cell = cellAt(row, column);
+    if (!cell || !cell->objectImage) return;
+    auto& visits = passVisits_[cell->objectImage];
+    visits.set(static_cast<std::size_t>(cellIndex(fromRow, fromColumn)));
+    visits.set(static_cast<std::size_t>(cellIndex(row, column)));
+}
+
+signed char GridObjectArray::dropDownOneCell(int row, int column) {
     GridObject* start = cellAt(row, column);
-    if (!start || !start->gridImage || !start->needFill || start->objectImage || start->fillReserved) return;
+    if (!start || !start->gridImage || !start->needFill || start->objectImage || start->fillReserved) return kNoCell;
     KTWayPoints* list = KTWayPoints::create();
-    auto add = [list](int r, int c) {
+    std::bitset<kGridSize * kGridSize> listed;
+    auto add = [list, &listed](int r, int c) {
         list->addPoint(KTPoint::create(tp::Vec2(static_cast<float>(r), static_cast<float>(c))));
+        listed.set(static_cast<std::size_t>(cellIndex(r, c)));
     };
     add(row, column);
     const bool startIsExit = (start->gridType & GRID_PASS_END) != 0;
     bool done = false;
-    // Moves the piece found at the walk's end, then fills the cell it leaves behind in turn.
+    // A piece that has already been in the start cell during this pass came round a loop of
+    // pass-throughs: it stays where it is, so pieces never circle within one pass.
+    auto takes = [&](int r, int c) {
+        return canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c)) &&
+               !visitedThisPass(r, c, row, column);
+    };
+    // Moves the piece found at the walk's end; the first cell above the start is filled next.
     auto moveAndContinue = [&] {
         const KTPoint* next = list->getPointAt(1);
-        const int nextRow = next->row(), nextColumn = next->column();
+        const signed char nextCell = cellIndex(next->row(), next->column());
         moveInOneLine(list, done);
-        dropDownOneLine(nextRow, nextColumn);
+        return nextCell;
     };
     int r = row, c = column;
-    for (int steps = 0; r >= 0 && steps < kMaxWalkSteps; ++steps) {
+    while (r >= 0) {
         const bool atStart = r == row && c == column;
+        // Back at a cell the walk has listed: it went round a loop without meeting a piece.
+        if (!atStart && listed.test(static_cast<std::size_t>(cellIndex(r, c)))) break;
         GridObject* cell = grid[r][c];
         if (!atStart && canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c))) {
+            if (!takes(r, c)) break;
             add(r, c);
-            moveAndContinue();
-            return;
+            return moveAndContinue();
         }
         if ((cell->gridType & GRID_PASS_END) && !cell->hasBlockThings()) {
             if (!atStart) add(r, c);
             const int er = static_cast<uint8_t>(cell->passThroughBegin.x);
             const int ec = static_cast<uint8_t>(cell->passThroughBegin.y);
             const GridObject* entrance = cellAt(er, ec);
+            if (entrance && listed.test(static_cast<std::size_t>(cellIndex(er, ec)))) break;
             if (entrance && canMoveAt(static_cast<signed char>(er), static_cast<signed char>(ec))) {
+                if (!takes(er, ec)) break;
                 add(er, ec);
-                moveAndContinue();
-                return;
+                return moveAndContinue();
             }
             if (!entrance || entrance->hasBlockThings()) break;
             if (entrance->canCreateDropDownObject()) {
@@ -271,6 +306,7 @@ void GridObjectArray::dropDownOneLine(int row, int column) {
         --r;
     }
     moveInOneLine(list, done);
+    return kNoCell;
 }
 
 void GridObjectArray::moveInOneLine(KTWayPoints* list, bool& done) {
@@ -338,6 +374,7 @@ bool GridObjectArray::objectMoveInPath(KTWayPoints* list) {
     const int sr = source->row(), sc = source->column(), tr = target->row(), tc = target->column();
     if (!canMoveAt(static_cast<signed char>(sr), static_cast<signed char>(sc))) return false;
     objectMoveWithoutAction(sr, sc, tr, tc);
+    recordPassVisit(sr, sc, tr, tc);
     GridObject* cell = grid[tr][tc];
     tp::Sprite* picture = cell->objectImage;
     float t = grid[sr][sc]->arriveTime + waveDelay(tc);
@@ -382,6 +419,7 @@ bool GridObjectArray::objectMoveInPath(KTWayPoints* list) {
 void GridObjectArray::objectMoveInPath(int row1, int column1, int row2, int column2, KTWayPoints* path) {
     if (!path) return;
     objectMoveWithoutAction(row1, column1, row2, column2);
+    recordPassVisit(row1, column1, row2, column2);
     GridObject* cell = grid[row2][column2];
     tp::Sprite* picture = cell->objectImage;
     float t = grid[row1][column1]->arriveTime + waveDelay(column2);

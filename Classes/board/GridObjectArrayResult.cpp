@@ -40,6 +40,8 @@ int GridObjectArray::getCanMoveGridCount() const {
 }
 
 void GridObjectArray::showWinLayer() {
+    // The result dialog ends the finale, and its own animations run at their pace.
+    endFinale();
     if (GameLayer* hud = gameLayer) hud->removeFromParent();
     releaseHud();
     tp::Scene* scene = tp::Scene::create();
@@ -56,7 +58,10 @@ void GridObjectArray::showWinLayer() {
 }
 
 void GridObjectArray::showLoseLayer() {
-    if (!gameLayer || getChildByTag(kLoseLayerTag)) return;
+    endFinale();
+    // One result dialog at a time: never over the failure screen or an open offer.
+    const EndLayer* open = EndLayer::getIns();
+    if (!gameLayer || getChildByTag(kLoseLayerTag) || (open && open->getParent() == this)) return;
     gameLayer->setVisible(false);
     if (revived) {
         if (LoseLayer* lose = LoseLayer::create()) {
@@ -81,7 +86,8 @@ void GridObjectArray::continueFromFail() {
         addStep(kContinueMoves);
     } else if (isTimeLevel()) {
         addTime(kContinueSeconds);
-        schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+        clockHeld_ = false;
+        startClock();
     }
     if (pepperTurns > 0) {
         for (int row = minRow; row <= maxRow; ++row) {
@@ -111,4 +117,28 @@ void GridObjectArray::continueFromFail() {
     scheduleUpdate();
     // The goal may already be met (the last crush of the failed turn).
     if (targetMode != 0) scheduleOnce([this](float) { levelFinishCheck(); }, kRecheckDelay, "continueCheck");
+}
+
+void GridObjectArray::giveUp() {
+    stopPlay();
+    // No finale and no result follow: a level given up is never saved as won.
+    resultShown = true;
+}
+
+bool GridObjectArray::quitOfferOpen() const {
+    // An offer that was answered is forgotten at once, though it still slides out.
+    const EndLayer* offer = EndLayer::getIns();
+    return offer && offer->getParent() == this && offer->isQuitMode();
+}
+
+void GridObjectArray::quitOfferClosed() {
+    // A move level checks its end when a turn ends; that check may have waited for the offer.
+    if (!levelFinished && !crushRunning) levelFinishCheck();
+}
+
+void GridObjectArray::onExit() {
+    stopTimeWarning();
+    // The next scene runs at its own pace.
+    endFinale();
+    tp::Layer::onExit();
 }

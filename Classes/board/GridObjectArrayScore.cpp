@@ -3,8 +3,10 @@
 #include "Classes/board/BoardSprites.h"
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/Localized.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
@@ -22,29 +24,67 @@ void GridObjectArray::playSound(const std::string& file) const {
 }
 
 void GridObjectArray::addScore(int code, int points, tp::Vec2 point) {
+    if (points < 0) {
+        tp::logError("GridObjectArray: %d points would lower the score; none added", points);
+        return;
+    }
     score += points;
-    if (tp::LabelAtlas* label = tp::LabelAtlas::create(std::to_string(points), "UI/labelatlas1.png", 33, 47, 47)) {
-        label->setScale(0.5f);
-        label->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
-        label->setPosition(point);
-        int index = code / 100;
-        if (index < 0 || index >= kColorCount) index = static_cast<int>(random_.next() % kColorCount);
-        label->setColor(kScoreColors[index]);
-        gridLayer->addChild(label, 99);
-        label->runAction(tp::Sequence::create(
-            tp::Spawn::create(tp::ScaleTo::create(0.2f, 0.8f), tp::MoveBy::create(0.8f, tp::Vec2(0, 40))),
-            tp::FadeOut::create(0.2f), tp::RemoveSelf::create()));
+    // Nothing gained shows no label; the digit atlas has no sign either.
+    if (points == 0) return;
+    // Blockers and bombs take a colour at random, drawn even for a gathered label so the
+    // level's generator gives the same pieces whether labels gather or not.
+    int index = code / 100;
+    if (index < 0 || index >= kColorCount) index = static_cast<int>(random_.next() % kColorCount);
+    if (!scoreFrames_.empty()) {
+        ScoreFrame& frame = scoreFrames_.back();
+        frame.points += points;
+        if (frame.colorIndex < 0) frame.colorIndex = index;
+    } else {
+        showScoreLabel(index, points, point);
     }
     hudShowScore();
 }
 
+void GridObjectArray::showScoreLabel(int colorIndex, int points, tp::Vec2 point) {
+    if (!gridLayer) return;
+    tp::LabelAtlas* label = tp::LabelAtlas::create(std::to_string(points), "UI/labelatlas1.png", 33, 47, 47);
+    if (!label) return;
+    label->setScale(0.5f);
+    label->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
+    label->setPosition(point);
+    label->setColor(kScoreColors[colorIndex]);
+    gridLayer->addChild(label, 99);
+    label->runAction(tp::Sequence::create(
+        tp::Spawn::create(tp::ScaleTo::create(0.2f, 0.8f), tp::MoveBy::create(0.8f, tp::Vec2(0, 40))),
+        tp::FadeOut::create(0.2f), tp::RemoveSelf::create()));
+}
+
+void GridObjectArray::beginScoreFrame(tp::Vec2 at) {
+    ScoreFrame frame;
+    frame.at = at;
+    scoreFrames_.push_back(frame);
+}
+
+bool GridObjectArray::beginEffectScore(tp::Vec2 at) {
+    if (!scoreFrames_.empty()) return false;
+    beginScoreFrame(at);
+    return true;
+}
+
+void GridObjectArray::endScoreFrame() {
+    if (scoreFrames_.empty()) return;
+    const ScoreFrame frame = scoreFrames_.back();
+    scoreFrames_.pop_back();
+    if (frame.points > 0) showScoreLabel(frame.colorIndex, frame.points, frame.at);
+}
+
 void GridObjectArray::addCombo() {
     ++combo;
-    if (combo < 4 || combo > 6 || levelFinished) return;
+    if (combo < 4 || combo > 6 || levelFinished || reducedMotion()) return;
     float delay = 0;
     if (gridLayer->getChildByTag(kComboTags[0])) delay += 0.8f;
     if (gridLayer->getChildByTag(kComboTags[1])) delay += 0.5f;
-    tp::Sprite* praise = BoardSprites::fromFrame(kComboFrames[combo - 4]);
+    tp::Sprite* praise = BoardSprites::fromFrame(localizedFrameName(kComboFrames[combo - 4]));
     praise->setPosition(320, 610);
     praise->setScale(0.4f);
     praise->setVisible(false);

@@ -43,18 +43,19 @@ void GridObjectArray::touchBegan(tp::Vec2 location) {
             return;
         }
     }
-    if (crushRunning || actionRunning) return;
+    // Before play starts the board is not yet on screen: a touch there would play blind.
+    if (!playStarted || crushRunning || actionRunning) return;
     swapFrom = kNoCell;
     swapTo = kNoCell;
     touchBegin = location;
     swapFrom = getObjectIndexFromPoint(location);
     const signed char row = static_cast<signed char>(swapFrom / 9);
     const signed char column = static_cast<signed char>(swapFrom % 9);
-    if (canMoveAt(row, column)) grid[row][column]->pickedUp();
+    if (canMoveAt(row, column) && !reducedMotion()) grid[row][column]->pickedUp();
 }
 
 void GridObjectArray::touchMoved(tp::Vec2 location) {
-    if (crushRunning || actionRunning) return;
+    if (!playStarted || crushRunning || actionRunning) return;
     const float dx = location.x - touchBegin.x;
     const float dy = location.y - touchBegin.y;
     int direction = 0;

@@ -13,6 +13,7 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/Localized.h"
+#include "Classes/tutorial/BaseGuide.h"
 #include "Classes/tutorial/KTTeachLayer.h"
 #include "Classes/tutorial/UnlockBombGuide.h"
 #include "Classes/tutorial/UnlockExtraStepGuide.h"
@@ -21,6 +22,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -42,22 +44,6 @@ void startUnlockGuide(int level) {
     }
 }
 
-// Fills each "%d" of a text in turn; the text comes from a string file, so it
-// is never used as a printf format.
-std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
-    std::string out;
-    auto next = numbers.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
-            out += std::to_string(*next++);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 constexpr float kHintAfter = 3.0f;   // seconds of stillness before the hint shows
 constexpr int kTimeWarningFrom = 10;  // seconds left when the warning starts
 constexpr int kLeadStepEveryTurnUpTo = 5;  // last level whose lesson goes on at each turn end
@@ -66,6 +52,16 @@ constexpr int kLeadStepEveryTurnUpTo = 5;  // last level whose lesson goes on at
 void showLeadStep(int& leadSeq) {
     if (leadSeq <= 0) return;
     if (KTTeachLayer* teach = KTTeachLayer::create()) teach->setLeadSeq(leadSeq);
+}
+
+// A lesson step or an unlock guide stands over the running scene.
+bool tutorialOnScreen() {
+    tp::Scene* scene = tp::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    if (scene->getChildByTag(KTTeachLayer::kTag)) return true;
+    for (tp::Node* child : scene->getChildren())
+        if (dynamic_cast<BaseGuide*>(child)) return true;
+    return false;
 }
 
 }  // namespace
@@ -142,6 +138,7 @@ void GridObjectArray::gameStart() {
 }
 
 void GridObjectArray::excuteStart() {
+    playStarted = true;
     scheduleUpdate();
     crushRunning = false;
     actionRunning = false;
@@ -154,12 +151,29 @@ void GridObjectArray::excuteStart() {
         objectFill();
         startAction(1.08f);
     }
-    if (isTimeLevel()) schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond");
+    clockHeld_ = false;
+    if (isTimeLevel()) startClock();
     showLeadStep(leadSeq);
     startUnlockGuide(playData ? playData->level : 0);
 }
 
+void GridObjectArray::startClock() { schedule([this](float) { useOneSecond(); }, 1.0f, "useOneSecond"); }
+
+void GridObjectArray::holdClockForTutorial() {
+    // The player reads a lesson or a guide on the time they are given: the clock stops
+    // while one is up and starts a whole second afresh when it goes.
+    const bool held = tutorialOnScreen();
+    if (held == clockHeld_) return;
+    clockHeld_ = held;
+    if (held) {
+        unschedule("useOneSecond");
+    } else {
+        startClock();
+    }
+}
+
 void GridObjectArray::update(float dt) {
+    if (isTimeLevel() && !levelFinished) holdClockForTutorial();
     if (!crushRunning) {
         idleTime += dt;
         if (idleTime >= kHintAfter) {
@@ -169,14 +183,20 @@ void GridObjectArray::update(float dt) {
         if (timeLimit_ > 0) levelFinishCheck();
     }
     if (levelFinished || targetMode != 0 || timeLimit_ <= 0) return;
-    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
-    // The warning goes through the audio engine directly: it must sound even with effects off.
-    if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0) {
-        timeWarningSound = static_cast<int>(audio->playEffect("sfx/time_warning.mp3", true));
-    } else if (getLeftTime() > kTimeWarningFrom && timeWarningSound != 0) {
-        audio->stopEffect(static_cast<unsigned>(timeWarningSound));
-        timeWarningSound = 0;
+    // An effect like any other: it sounds only with the sound setting on.
+    const bool soundOn = playData && playData->getSoundTag();
+    if (getLeftTime() <= kTimeWarningFrom && timeWarningSound == 0 && soundOn) {
+        timeWarningSound =
+            static_cast<int>(tp::AudioEngine::getInstance()->playEffect("sfx/time_warning.mp3", true));
+    } else if (getLeftTime() > kTimeWarningFrom) {
+        stopTimeWarning();
     }
+}
+
+void GridObjectArray::stopTimeWarning() {
+    if (timeWarningSound == 0) return;
+    tp::AudioEngine::getInstance()->stopEffect(static_cast<unsigned>(timeWarningSound));
+    timeWarningSound = 0;
 }
 
 void GridObjectArray::turnBegin() {
@@ -275,11 +295,15 @@ void GridObjectArray::levelFinishCheck() {
             }
         }
     }
-    if (!over) return;
-    if (timeWarningSound != 0) {
-        tp::AudioEngine::getInstance()->stopEffect(static_cast<unsigned>(timeWarningSound));
-        timeWarningSound = 0;
-    }
+    // While the quit offer is open the level's end waits for the player's choice
+    // (checked again when the offer closes), so no second result dialog stacks on it.
+    if (!over || quitOfferOpen()) return;
+    stopPlay();
+    levelFinishAct();
+}
+
+void GridObjectArray::stopPlay() {
+    stopTimeWarning();
     levelFinished = true;
     setTouchEnabled(false);
     hudSetTouch(false);
@@ -287,11 +311,10 @@ void GridObjectArray::levelFinishCheck() {
     unscheduleAllCallbacks();
     swapFrom = kNoCell;
     swapTo = kNoCell;
-    levelFinishAct();
 }
 
 bool GridObjectArray::isStill() const {
-    if (crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
+    if (!playStarted || crushRunning || actionRunning || !isTouchEnabled() || levelFinished) return false;
     for (const char* pending : {"dropingStop", "crushFill", "checkCrush", "resetAllGrid", "stopAction", "gameStart",
                                 "excuteStart", "reorderImageOrder"}) {
         if (isScheduled(pending)) return false;

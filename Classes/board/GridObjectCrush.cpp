@@ -133,6 +133,7 @@ void GridObject::crushJelly() {
         removeLater(jellyImage);
         jellyImage = nullptr;
         --board->jellyLeft;
+        board->hudShowJelly();
     } else {
         return;
     }

@@ -24,6 +24,14 @@ tp::Action* foreverBetween(tp::ActionInterval* there, tp::ActionInterval* back) 
 }  // namespace
 
 void GridObject::initWithGridType(uint32_t type, GridObjectArray* owner, int row, int column) {
+    initCell(type, owner, row, column, true);
+}
+
+void GridObject::initAroundPlacedPiece(uint32_t type, GridObjectArray* owner, int row, int column) {
+    initCell(type, owner, row, column, false);
+}
+
+void GridObject::initCell(uint32_t type, GridObjectArray* owner, int row, int column, bool withPiece) {
     gridType = type;
     board = owner;
     TP_ASSERT(owner != nullptr);
@@ -49,7 +57,7 @@ void GridObject::initWithGridType(uint32_t type, GridObjectArray* owner, int row
         arrow->runAction(foreverBetween(tp::MoveBy::create(0.5f, tp::Vec2(0, 10)),
                                         tp::MoveBy::create(0.5f, tp::Vec2(0, -10))));
     }
-    addStartingPiece(row, column, tile);
+    if (withPiece) addStartingPiece(row, column, tile);
     addDecorations(tile);
 }
 

@@ -6,6 +6,7 @@ namespace {
 constexpr uint64_t kMultiplier = 0x5DEECE66DULL;
 constexpr uint64_t kIncrement = 0xB;
 constexpr uint64_t kMask = (1ULL << 48) - 1;
+long nextPinnedSeed = 0;  // main thread only, like every board
 }  // namespace
 
 void LevelRandom::seed(long seed) {
@@ -19,7 +20,10 @@ long LevelRandom::next() {
 }
 
 long LevelRandom::clockSeed() {
+    if (nextPinnedSeed > 0) return nextPinnedSeed++;
     timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<long>(now.tv_sec) * 1000 + static_cast<long>(now.tv_usec) / 1000;
 }
+
+void LevelRandom::pinClockSeeds(long first) { nextPinnedSeed = first > 0 ? first : 0; }

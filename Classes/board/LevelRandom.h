@@ -15,6 +15,9 @@ public:
     long next();
     // The seed from the clock used when a level gives none: ms since the epoch.
     static long clockSeed();
+    // Makes clockSeed give first, first + 1, ... instead (a recorded session and
+    // its replay build the same boards); 0 goes back to the clock.
+    static void pinClockSeeds(long first);
 
 private:
     uint64_t state_ = 0x1234ABCD330EULL;  // what lrand48 starts from unseeded

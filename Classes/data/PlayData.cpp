@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
 
 #include "Classes/data/CCSVParse.h"
 #include "Classes/data/LeadInfo.h"
 #include "Classes/web/PostData.h"
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PersistentQueue.h"
 #include "engine/ui/PressSound.h"
 
 // The sender thread lives in the web client; until that file exists the record works without it.
@@ -55,17 +60,22 @@ PlayData* PlayData::data() {
     // Main thread only, like every caller of data(); the sender thread uses dataIfCreated().
     PlayData* existing = instance_.load();
     if (existing) return existing;
-    auto* created = new PlayData(tp::KeyValueStore::shared());
+    tp::KeyValueStore& store = tp::KeyValueStore::shared();
+    // The outbox sits beside player.db; with the store in memory it stays in memory too.
+    static tp::PersistentQueue* outbox = new tp::PersistentQueue;
+    if (store.isPersistent()) outbox->open(std::filesystem::path(store.path()).parent_path().string());
+    auto* created = new PlayData(store, outbox);
     instance_.store(created);
     startWebSenderThread();
     created->getCsvData();
     created->loadFromStore();
+    created->loadOutbox();
     return created;
 }
 
 PlayData* PlayData::dataIfCreated() { return instance_.load(); }
 
-PlayData::PlayData(tp::KeyValueStore& store) : store_(store) {}
+PlayData::PlayData(tp::KeyValueStore& store, tp::PersistentQueue* outbox) : store_(store), outbox_(outbox) {}
 
 PlayData::~PlayData() {
     for (LeadInfo* info : leadInfos_) info->release();
@@ -80,6 +90,7 @@ void PlayData::loadFromStore() {
     musicTag_ = on;
     soundTag_ = on;
     tp::PressSound::setEnabled(on);
+    loadSettings();
     lastPlayLevel_ = store_.getIntegerForKey("lpl", 1);
     for (int i = 0; i < kHeroCount; ++i) heroCount_[i] = store_.getIntegerForKey(keyOf("hc%d", i), 0);
     for (int slot = 0; slot < kHeroCount; ++slot) {
@@ -97,11 +108,65 @@ void PlayData::loadFromStore() {
     unlockLevel(1);
 }
 
+void PlayData::loadOutbox() {
+    if (!outbox_) return;
+    std::vector<tp::PersistentQueue::Item> items = outbox_->items();
+    std::lock_guard<std::recursive_mutex> lock(postMutex_);
+    if (items.size() > kMaxQueuedEvents) {
+        size_t excess = items.size() - kMaxQueuedEvents;
+        std::vector<std::int64_t> oldest;
+        for (size_t i = 0; i < excess; ++i) oldest.push_back(items[i].id);
+        outbox_->remove(oldest);
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(excess));
+        tp::logError("PlayData: the outbox held %zu events more than %zu; dropped the oldest", excess, kMaxQueuedEvents);
+    }
+    for (const tp::PersistentQueue::Item& item : items) {
+        PostData* post = PostData::create(0, item.text);
+        post->setOutboxId(item.id);
+        post->setBatchId(item.tag);
+        post->setQueueOrder(nextQueueOrder_++);
+        pendingPosts_.push_back(post);
+    }
+    if (!items.empty()) tp::log("PlayData: events left unsent by an earlier run, queued again: %zu", items.size());
+}
+
+namespace {
+
+// The numeric columns of the lead table and the values the game can use. Level 0 is a
+// group taught on no level (its steps are shown by the guides).
+struct LeadColumn {
+    const char* name;
+    long min, max;
+};
+const LeadColumn kLeadColumns[] = {{"seq", 1, 254},
+                                   {"group", 1, PlayData::kLeadGroupCount},
+                                   {"kind", 0, 1},
+                                   {"level", 0, PlayData::kLevelCount}};  // "end" is not read by the game
+
+// A row with a number outside its column's range is left out: a step moved to another
+// group or level by clamping would teach the wrong thing, while a missing step only ends
+// its lesson early.
+bool leadRowInRange(const CCSVParse& parser, unsigned row, const std::string& file) {
+    for (unsigned column = 0; column < sizeof kLeadColumns / sizeof kLeadColumns[0]; ++column) {
+        const LeadColumn& expected = kLeadColumns[column];
+        long value = 0;
+        const std::string problem = tp::intProblem(parser.getData(row, column), expected.min, expected.max, value);
+        if (problem.empty()) continue;
+        tp::logError("%s: row %u %s %s; the row is left out", file.c_str(), row, expected.name, problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void PlayData::getCsvData(const char* path) {
     CCSVParse parser(";");
     parser.openFile(path);
+    const std::string file = path ? path : "";
     // Rows 0 and 1 are headings.
     for (unsigned row = 2; row < parser.getRows(); ++row) {
+        if (!leadRowInRange(parser, row, file)) continue;
         LeadInfo* info = LeadInfo::createFromColumns(parser.getData(row, 0), parser.getData(row, 1),
                                                      parser.getData(row, 2), parser.getData(row, 3),
                                                      parser.getData(row, 4), parser.getData(row, 5));
@@ -122,6 +187,7 @@ void PlayData::setSoundTag(bool on) {
     musicTag_ = on;
     tp::PressSound::setEnabled(on);
     store_.setIntegerForKey("st", on ? 1 : 0);
+    store_.setIntegerForKey(kMusicKey, on ? 1 : 0);
     store_.flush();
 }
 
@@ -139,16 +205,28 @@ void PlayData::unlockLevel(int lv) {
     writeInteger("lut%d", lv - 1, 1);
 }
 
+// The unlock, the reward, the slot and the last level go to the store as one
+// transaction: rewards come only while the next level is locked, so a kill
+// between separate writes would lose the reward for good.
 void PlayData::unlockNextLevel() {
     int won = level;
     if (won >= kLevelCount || isLevelUnlock(won + 1)) return;
-    unlockLevel(won + 1);
+    std::vector<std::pair<std::string, int>> writes;
+    levelUnlocked_[won] = true;
+    writes.emplace_back(keyOf("lut%d", won), 1);
     int reward = rewardIndexForWin(won);
     if (reward >= 0) {
-        unlockHeroHole(reward);
-        ownHero(reward, 3);
+        if (!holeUnlocked_[reward]) {
+            holeUnlocked_[reward] = true;
+            writes.emplace_back(keyOf("hhut%d", reward), 1);
+        }
+        heroCount_[reward] += 3;
+        writes.emplace_back(keyOf("hc%d", reward), heroCount_[reward]);
     }
-    setLastPlayLevel(won + 1);
+    lastPlayLevel_ = won + 1;
+    writes.emplace_back("lpl", lastPlayLevel_);
+    store_.setIntegers(writes);
+    store_.flush();
     moveToLevel = static_cast<uint16_t>(won + 1);
 }
 
@@ -276,8 +354,36 @@ void PlayData::setPostingIndex(int last) {
 void PlayData::addPendingPost(PostData* post) {
     if (!post) return;
     std::lock_guard<std::recursive_mutex> lock(postMutex_);
+    boundPendingLocked();
     post->retain();
+    post->setQueueOrder(nextQueueOrder_++);
+    if (outbox_ && post->getOutboxId() == 0) post->setOutboxId(outbox_->push(post->getText(), post->getBatchId()));
     pendingPosts_.push_back(post);
+}
+
+size_t PlayData::inFlightEventCountLocked() const {
+    size_t count = 0;
+    for (PostData* batch : sentPosts_) count += batch->getEvents().size();
+    return count;
+}
+
+void PlayData::boundPendingLocked() {
+    size_t total = pendingPosts_.size() + inFlightEventCountLocked();
+    if (total < kMaxQueuedEvents || pendingPosts_.empty()) return;
+    size_t excess = std::min(total - kMaxQueuedEvents + 1, pendingPosts_.size());
+    std::vector<std::int64_t> rows;
+    for (size_t i = 0; i < excess; ++i) {
+        if (pendingPosts_[i]->getOutboxId()) rows.push_back(pendingPosts_[i]->getOutboxId());
+        pendingPosts_[i]->release();
+    }
+    pendingPosts_.erase(pendingPosts_.begin(), pendingPosts_.begin() + static_cast<std::ptrdiff_t>(excess));
+    if (outbox_) outbox_->remove(rows);
+    droppedPosts_ += excess;
+}
+
+size_t PlayData::takeDroppedPostCount() {
+    std::lock_guard<std::recursive_mutex> lock(postMutex_);
+    return std::exchange(droppedPosts_, 0);
 }
 
 std::vector<PostData*> PlayData::takePendingPosts() {
@@ -287,11 +393,26 @@ std::vector<PostData*> PlayData::takePendingPosts() {
     return taken;
 }
 
+namespace {
+
+std::vector<std::int64_t> outboxRowsOf(const PostData* batch) {
+    std::vector<std::int64_t> rows;
+    for (PostData* event : batch->getEvents()) {
+        if (event->getOutboxId()) rows.push_back(event->getOutboxId());
+    }
+    return rows;
+}
+
+}  // namespace
+
 void PlayData::addSentPost(PostData* post) {
     if (!post) return;
     std::lock_guard<std::recursive_mutex> lock(postMutex_);
     post->retain();
     sentPosts_.push_back(post);
+    // Marked before the request leaves: if the run ends now, the next one sends them under this id again.
+    for (PostData* event : post->getEvents()) event->setBatchId(post->getBatchId());
+    if (outbox_ && !post->getBatchId().empty()) outbox_->setTag(outboxRowsOf(post), post->getBatchId());
 }
 
 PostData* PlayData::getPostData(int id) const {
@@ -308,17 +429,27 @@ bool PlayData::removeSentPost(int id) {
     if (it == sentPosts_.end()) return false;
     PostData* post = *it;
     sentPosts_.erase(it);
+    if (outbox_) outbox_->remove(outboxRowsOf(post));
     post->release();
     return true;
 }
 
-bool PlayData::moveSentPostToPending(int id) {
+bool PlayData::moveSentPostToPending(int id, bool keepBatchId) {
     std::lock_guard<std::recursive_mutex> lock(postMutex_);
     auto it = std::find_if(sentPosts_.begin(), sentPosts_.end(), [id](PostData* p) { return p->getNumber() == id; });
     if (it == sentPosts_.end()) return false;
-    // The reference moves with the record from one queue to the other.
-    pendingPosts_.push_back(*it);
+    PostData* batch = *it;
     sentPosts_.erase(it);
+    // The events, not the batch, go back: a batch that fails again and again never nests deeper.
+    for (PostData* event : batch->getEvents()) {
+        event->retain();
+        if (!keepBatchId) event->setBatchId("");
+        pendingPosts_.push_back(event);
+    }
+    if (outbox_ && !keepBatchId) outbox_->setTag(outboxRowsOf(batch), "");
+    std::stable_sort(pendingPosts_.begin(), pendingPosts_.end(),
+                     [](PostData* a, PostData* b) { return a->getQueueOrder() < b->getQueueOrder(); });
+    batch->release();
     return true;
 }
 

@@ -10,6 +10,10 @@
 //
 // Threads: only the post queues and the posting counter are shared with the
 // web sender thread, all under one mutex; everything else is main-thread only.
+//
+// Events outlive the process: each queued event is also kept in an outbox
+// file beside the store and leaves it once the service has it (or refused
+// it). The queue holds at most kMaxQueuedEvents; past that the oldest go.
 #pragma once
 
 #include <atomic>
@@ -25,6 +29,7 @@ class PostData;
 
 namespace tp {
 class KeyValueStore;
+class PersistentQueue;
 }
 
 class PlayData : public tp::Ref {
@@ -33,6 +38,8 @@ public:
     static constexpr int kHeroCount = 5;
     static constexpr int kLeadGroupCount = 8;
     static constexpr const char* kLeadTablePath = "settings/leader.csv";
+    // Events waiting or in flight; enough for weeks offline, small enough for any phone's disk.
+    static constexpr std::size_t kMaxQueuedEvents = 10000;
 
     // The single instance over the shared store; made, started and loaded on first call.
     static PlayData* data();
@@ -41,11 +48,14 @@ public:
 
     // A record over `store` with every field at zero; nothing is read until
     // getCsvData() and loadFromStore(). data() uses the shared store; tests use their own.
-    explicit PlayData(tp::KeyValueStore& store);
+    // `outbox` keeps the unsent events (null: they live in memory only).
+    explicit PlayData(tp::KeyValueStore& store, tp::PersistentQueue* outbox = nullptr);
     ~PlayData() override;
 
     // Reads every key in the fixed order, then marks level 1 unlocked.
     void loadFromStore();
+    // Puts the events an earlier run left in the outbox back in the pending queue.
+    void loadOutbox();
     // Fills the lead table from the settings file.
     void getCsvData(const char* path = kLeadTablePath);
 
@@ -55,6 +65,26 @@ public:
     virtual int getLastPlayLevel() const { return lastPlayLevel_; }
     // Also turns the UI press sounds on or off.
     void setSoundTag(bool on);
+
+    // --- the settings dialog (PlayDataSettings.cpp) --------------------------
+    // Music ("mst", following "st" until first set apart) and effects ("st")
+    // each alone; setSoundTag above sets both, as the map's switch does.
+    void setMusicTag(bool on);
+    void setEffectsTag(bool on);
+    // The language of the texts ("lng"): the device's, or one the player chose.
+    enum class Language { System = 0, English = 1, Chinese = 2 };
+    Language getLanguage() const { return language_; }
+    void setLanguage(Language language);
+    // The locale the choice stands for ("en", "zh"), or "" for the device's own.
+    static const char* localeOf(Language language);
+    // The choice stored in `store`, read before any record exists (start-up
+    // picks the string file with it); a value out of range reads as System.
+    static Language languageIn(tp::KeyValueStore& store);
+    // Reduced motion ("rdm"): shorter and fewer effects, no bounce.
+    bool getReducedMotion() const { return reducedMotion_; }
+    void setReducedMotion(bool on);
+    // The shared record's choice, false before the record exists.
+    static bool reducedMotion();
 
     // --- levels -------------------------------------------------------------
     bool isLevelUnlock(int level) const;
@@ -99,17 +129,23 @@ public:
     // Restarts at 0 past 2147483645, then counts up: the first number is 1.
     int getPostingIndex();
     void setPostingIndex(int last);
-    // The queues retain what they hold.
+    // The queues retain what they hold. A new event is also written to the outbox;
+    // past kMaxQueuedEvents the oldest pending events are dropped (and counted).
     void addPendingPost(PostData* post);
     // Empties the pending queue, newest first; the caller owns one reference of each.
     std::vector<PostData*> takePendingPosts();
+    // A batch goes out: its events are marked in the outbox with its batch id.
     void addSentPost(PostData* post);
     // The sent batch with that number, or null; valid while it stays in the queue.
     PostData* getPostData(int id) const;
-    // A batch answered with success leaves the queue.
+    // A batch answered (stored, or refused for good) leaves the queue and its events the outbox.
     bool removeSentPost(int id);
-    // A failed batch goes back to the pending queue as one item.
-    bool moveSentPostToPending(int id);
+    // A failed batch's events go back to the pending queue one by one, in their
+    // old places; keepBatchId when the service may hold them already, so they go
+    // out again together under the same id. False when no such batch waits.
+    bool moveSentPostToPending(int id, bool keepBatchId = false);
+    // Events dropped by the bound since the last call.
+    size_t takeDroppedPostCount();
     size_t pendingPostCount() const;
     size_t sentPostCount() const;
 
@@ -122,14 +158,23 @@ public:
 
 private:
     void writeInteger(const char* pattern, int number, int value);
+    // Under postMutex_: drops the oldest pending events until a new one fits.
+    void boundPendingLocked();
+    size_t inFlightEventCountLocked() const;
     static bool validLevel(int level) { return level >= 1 && level <= kLevelCount; }
     static bool validIndex(int index) { return index >= 0 && index < kHeroCount; }
     static bool validGroup(int group) { return group >= 1 && group <= kLeadGroupCount; }
 
     tp::KeyValueStore& store_;
+    tp::PersistentQueue* outbox_;
+    static constexpr const char* kMusicKey = "mst";
 
     bool musicTag_ = false;
     bool soundTag_ = false;
+    // The settings dialog's own keys, read by loadSettings() after "st".
+    void loadSettings();
+    Language language_ = Language::System;
+    bool reducedMotion_ = false;
     int lastPlayLevel_ = 0;
 
     int heroCount_[kHeroCount] = {};
@@ -147,6 +192,8 @@ private:
     int postingIndex_ = 0;
     std::vector<PostData*> pendingPosts_;
     std::vector<PostData*> sentPosts_;
+    std::int64_t nextQueueOrder_ = 1;
+    size_t droppedPosts_ = 0;
 
     static std::atomic<PlayData*> instance_;
 };

@@ -7,6 +7,7 @@
 #include "Classes/data/PlayData.h"
 #include "Classes/map/PathLayer.h"
 #include "Classes/shell/KeybackLayer.h"
+#include "Classes/shell/Localized.h"
 #include "engine/actions/Fade.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
@@ -20,6 +21,7 @@
 namespace {
 constexpr int kStartTouchPriority = -1000;
 constexpr float kPromptFade = 2.0f;  // seconds out, then the same in
+constexpr float kSubtitleY = 800;    // under the title painted into the picture
 }  // namespace
 
 KTUILayer* KTUILayer::create(KTUILAYER_TAG tag) {
@@ -57,7 +59,11 @@ void KTUILayer::initStartLayer() {
         addChild(background, -1);
     }
     setTouchEnabled(true);
-    auto* prompt = tp::Sprite::createWithSpriteFrameName("taptostart.png");
+    if (auto* subtitle = tp::Sprite::createWithSpriteFrameName(localizedFrameName("subtitle.png"))) {
+        subtitle->setPosition(320, kSubtitleY);
+        addChild(subtitle, 1);
+    }
+    auto* prompt = tp::Sprite::createWithSpriteFrameName(localizedFrameName("taptostart.png"));
     if (prompt) {
         prompt->setPosition(320, 568);
         addChild(prompt, 2, kPromptTag);

@@ -115,8 +115,17 @@ void EndLayer::fillTexts() {
     if (auto* title = UIHelper::seek<tp::LabelBMFontWidget>(root_, "title"))
         title->setText(localized(quitMode_ ? "quitGame" : "loseContent"));
     if (auto* label = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_6")) label->setText(localized("quit"));
+    // The continue says what it gives: 3 more moves, or 10 more seconds.
     if (auto* label = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_7"))
-        label->setText(localized(quitMode_ ? "revive" : "revive2"));
+        label->setText(quitMode_ ? std::string(localized("revive")) : continueText());
+}
+
+std::string EndLayer::continueText() const {
+    const GridObjectArray* owner = board();
+    // In the order continueFromFail gives them.
+    if (owner && owner->isMoveLevel()) return localizedWith("reviveMoves", {GridObjectArray::kContinueMoves});
+    if (owner && owner->isTimeLevel()) return localizedWith("reviveSeconds", {GridObjectArray::kContinueSeconds});
+    return localized("revive2");
 }
 
 void EndLayer::fillGoals(const GridObjectArray& board) {
@@ -168,16 +177,22 @@ void EndLayer::closeUpPanels() {
 
 void EndLayer::revive() {
     GridObjectArray* owner = board();
-    if (!quitMode_ && owner) owner->continueFromFail();
     forget();
     closeClick();
+    if (!owner) return;
+    if (quitMode_) {
+        owner->quitOfferClosed();
+    } else {
+        owner->continueFromFail();
+    }
 }
 
 void EndLayer::end() {
     GridObjectArray* owner = board();
     if (owner) {
-        // From the quit offer the level is still running: the HUD would cover the
-        // failure screen, and the tag keeps a later end of the level from adding another.
+        // From the quit offer the level is still running: it stops here, with no result.
+        owner->giveUp();
+        // The HUD would cover the failure screen, and the tag keeps any later end from adding another.
         if (owner->gameLayer) owner->gameLayer->setVisible(false);
         if (LoseLayer* lose = LoseLayer::create()) {
             owner->addChild(lose, 0, GridObjectArray::kLoseLayerTag);

@@ -9,6 +9,8 @@
 //   3 gourds       Panel_1, Panel_3 (gourds)
 #pragma once
 
+#include <string>
+
 #include "Classes/shell/BaseUI.h"
 
 class GridObjectArray;
@@ -43,6 +45,8 @@ private:
     GridObjectArray* board() const;
     void bindButtons();
     void fillTexts();
+    // The go-on button of a failed level: what continuing gives.
+    std::string continueText() const;
     void fillGoals(const GridObjectArray& board);
     void closeUpPanels();
     void forget();

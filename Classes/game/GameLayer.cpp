@@ -28,15 +28,6 @@ GameLayer* instance = nullptr;
 const char* const kStarNames[3] = {"star1", "star2", "star3"};
 const char* const kStarSounds[3] = {"sfx/1_star.mp3", "sfx/2_star.mp3", "sfx/3_star.mp3"};
 
-// The texts come from the string files, so the number is put in place of the
-// first "%d" rather than handing the text to printf as a format.
-std::string withNumber(const char* pattern, int number) {
-    std::string text = pattern ? pattern : "";
-    const std::size_t at = text.find("%d");
-    if (at == std::string::npos) return text;
-    return text.replace(at, 2, std::to_string(number));
-}
-
 std::string minutesAndSeconds(int seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
@@ -126,6 +117,9 @@ void GameLayer::findWidgets() {
     peachCount_ = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_peachCount");
     xiandan_ = UIHelper::seek<tp::ImageView>(root_, "ImageView_xiandan");
     xiandanCount_ = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_xiandanCount");
+    // The jelly counter exists in the score and jelly layout only.
+    jelly_ = optionalWidget<tp::ImageView>(root_, "ImageView_jelly");
+    jellyCount_ = optionalWidget<tp::LabelBMFontWidget>(root_, "LabelBMFont_jellyCount");
     hammer_ = UIHelper::seek<tp::ImageView>(root_, "ImageView_hamber");
     hammerCount_ = UIHelper::seek<tp::LabelBMFontWidget>(root_, "LabelBMFont_hamberCount");
     extraStep_ = UIHelper::seek<tp::ImageView>(root_, "ImageView_add5");
@@ -151,6 +145,12 @@ void GameLayer::setUpCounters() {
     if (mode == 3 && peach_) {
         peach_->loadTexture(kGourdFrame, tp::TextureSource::Frame);
         moveBy(peach_, 0, kGourdIconShiftY);
+    }
+    if (mode == 1 && jelly_ && jellyCount_) {
+        jelly_->setVisible(true);
+        jellyCount_->setVisible(true);
+        moveBy(target_, 0, kJellyTargetShiftY);
+        changeJelly(board_->jellyLeft);
     }
 }
 
@@ -183,6 +183,10 @@ void GameLayer::setUpItems() {
     } else if (extraStep_) {
         extraStep_->setVisible(false);
     }
+    // A slot's lock lies under its item: an open slot hides it, or the armed
+    // hammer would blink into a padlock.
+    if (auto* lock = tp::UIHelper::seek<tp::Widget>(root_, "Image_hamberLock")) lock->setVisible(!hammerOpen);
+    if (auto* lock = tp::UIHelper::seek<tp::Widget>(root_, "Image_add5Lock")) lock->setVisible(!extraStepOpen);
 }
 
 void GameLayer::placeStarMarkers() {
@@ -216,6 +220,7 @@ void GameLayer::changeTimeOrStemp(int value, bool isTime) {
         return;
     }
     leftStepCount_->setText(std::to_string(value));
+    if (playData() && playData()->getReducedMotion()) return;
     // A new pulse starts from wherever the last one left the label.
     leftStepCount_->stopAllActionsByTag(kPulseTag);
     tp::Action* pulse = tp::Sequence::create(tp::ScaleTo::create(kPulseHalfSeconds, kPulseScale),
@@ -248,7 +253,7 @@ void GameLayer::reachStar(int star) {
     if (soundOn()) tp::AudioEngine::getInstance()->playEffect(kStarSounds[star - 1]);
 }
 
-void GameLayer::changeGoalScore(int target) { setText(target_, withNumber(localized("target0"), target)); }
+void GameLayer::changeGoalScore(int target) { setText(target_, localizedWith("target0", {target})); }
 
 void GameLayer::changePeach(int arrived) { setCount(peachCount_, arrived, board_->ingredientKinds[0].needed); }
 
@@ -257,6 +262,8 @@ void GameLayer::changeXiandan(int arrived) {
 }
 
 void GameLayer::changeHulu(int collected) { setCount(peachCount_, collected, board_->getNeedGourd()); }
+
+void GameLayer::changeJelly(int left) { setText(jellyCount_, std::to_string(left)); }
 
 void GameLayer::setCount(tp::LabelBMFontWidget* label, int count, int needed) {
     setText(label, std::to_string(count) + "/" + std::to_string(needed));

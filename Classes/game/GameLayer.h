@@ -37,6 +37,8 @@ public:
     // Where the peach counter moves when it stands alone (points, x right, y up).
     static constexpr float kLoneCounterShiftX = 25;
     static constexpr float kGourdIconShiftY = -4;
+    // In a jelly level the target line moves up to make room for the jelly counter.
+    static constexpr float kJellyTargetShiftY = 18;
     // The third star marker sits this far left of the bar's end, so it stays on the bar.
     static constexpr float kLastStarInset = 10;
     static constexpr float kPulseScale = 1.2f;
@@ -65,6 +67,8 @@ public:
     void changeXiandan(int arrived);
     // Gourds collected over gourds needed, on the first counter.
     void changeHulu(int collected);
+    // The jellies still to clear, under the target in a jelly level.
+    void changeJelly(int left);
     // World point of the first counter's picture, where collected gourds fly to.
     tp::Vec2 getHuluPosition() const;
 
@@ -144,6 +148,8 @@ private:
     tp::LabelBMFontWidget* peachCount_ = nullptr;
     tp::ImageView* xiandan_ = nullptr;
     tp::LabelBMFontWidget* xiandanCount_ = nullptr;
+    tp::ImageView* jelly_ = nullptr;
+    tp::LabelBMFontWidget* jellyCount_ = nullptr;
     tp::ImageView* hammer_ = nullptr;
     tp::LabelBMFontWidget* hammerCount_ = nullptr;
     tp::ImageView* extraStep_ = nullptr;

@@ -44,6 +44,8 @@ bool GameLayer::useHammerAt(tp::Vec2 location) {
     const GridObject* cell = board_->grid[row][column];
     // An ingredient must reach its exit: the hammer only disarms on it.
     if (cell->isIngredient()) return true;
+    // Busy until the cascade ends, so no second item or swap lands on a board in motion.
+    board_->startItemCascade();
     board_->objectCrushNoAffectRound(row, column, true);
     while (!board_->specialObjects->empty()) board_->crushSpecialObject();
     scheduleOnce([this](float) { objectFill(); }, kHammerFillDelay, "hammerFill");
@@ -118,7 +120,8 @@ void GameLayer::useHero(int k) {
 }
 
 void GameLayer::objectFill() {
-    if (board_) board_->objectFill();
+    // A level given up meanwhile starts no refill.
+    if (board_ && !board_->levelFinished) board_->objectFill();
 }
 
 void GameLayer::nextLead() {

@@ -18,6 +18,14 @@
 
 namespace {
 
+tp::Scene* sceneOfMap(tp::TmxMap* map, const std::string& path, long seed) {
+    if (!map) {
+        tp::logError("GameScene: the level %s could not be read", path.c_str());
+        return nullptr;
+    }
+    return GameScene::createFromMap(map, seed);
+}
+
 bool endsWith(const std::string& text, const char* ending) {
     const std::string tail(ending);
     return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -55,16 +63,12 @@ void GameScene::prepare() {
 
 tp::Scene* GameScene::createLevel(int level, long seed) {
     PlayData::data()->level = static_cast<uint16_t>(level);
-    return createFromFile("level/" + std::to_string(level) + ".tmx", seed);
+    const std::string path = "level/" + std::to_string(level) + ".tmx";
+    return sceneOfMap(tp::TmxMap::create(path), path, seed);
 }
 
 tp::Scene* GameScene::createFromFile(const std::string& path, long seed) {
-    tp::TmxMap* map = tp::TmxMap::create(path);
-    if (!map) {
-        tp::logError("GameScene: the level %s could not be read", path.c_str());
-        return nullptr;
-    }
-    return createFromMap(map, seed);
+    return sceneOfMap(tp::TmxMap::createFromChosenFile(path), path, seed);
 }
 
 tp::Scene* GameScene::createFromMap(tp::TmxMap* map, long seed, PlayData* data) {

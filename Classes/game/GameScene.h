@@ -22,7 +22,8 @@ public:
     // Level `level` ("level/%d.tmx"), which becomes the player's current level.
     // `seed` above 0 replaces the level's own seed. Null when the file cannot be read.
     static tp::Scene* createLevel(int level, long seed = 0);
-    // The same from any level file; the current level stays as it is.
+    // The same from a level file the user chose (any path, read where it
+    // stands, not an asset name); the current level stays as it is.
     static tp::Scene* createFromFile(const std::string& path, long seed = 0);
     // The same from a loaded map, over `data` (null: PlayData::data()).
     static tp::Scene* createFromMap(tp::TmxMap* map, long seed = 0, PlayData* data = nullptr);

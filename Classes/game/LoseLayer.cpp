@@ -4,6 +4,7 @@
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/game/LoseReason.h"
 #include "Classes/game/ResultExits.h"
 #include "Classes/shell/Localized.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,15 +13,6 @@
 #include "engine/ui/UIHelper.h"
 
 namespace {
-
-// The texts come from the string files, so the number replaces the first "%d"
-// instead of the text being handed to printf as a format.
-std::string withNumber(const char* pattern, int number) {
-    std::string text = pattern ? pattern : "";
-    const std::size_t at = text.find("%d");
-    if (at == std::string::npos) return text;
-    return text.replace(at, 2, std::to_string(number));
-}
 
 void setLabel(tp::Widget* root, const char* name, const std::string& text) {
     if (auto* label = tp::UIHelper::seek<tp::LabelBMFontWidget>(root, name)) label->setText(text);
@@ -40,9 +32,13 @@ PlayData* LoseLayer::playDataOf(const GridObjectArray* board) {
 }
 
 void LoseLayer::fillScoreLabels(tp::Widget* root, int level, int score, int bestScore) {
-    setLabel(root, "label_title", withNumber(localized("levelX"), level));
-    setLabel(root, "label_score", withNumber(localized("scoreX"), score));
-    setLabel(root, "label_highscore", withNumber(localized("highScoreX"), bestScore));
+    setLabel(root, "label_title", localizedWith("levelX", {level}));
+    setLabel(root, "label_score", localizedWith("scoreX", {score}));
+    // A level never won has no best score: no "Best: 0" under the score just made.
+    if (auto* best = tp::UIHelper::seek<tp::LabelBMFontWidget>(root, "label_highscore")) {
+        best->setVisible(bestScore > 0);
+        if (bestScore > 0) best->setText(localizedWith("highScoreX", {bestScore}));
+    }
 }
 
 void LoseLayer::onEnter() {
@@ -70,7 +66,9 @@ void LoseLayer::fillTexts(const GridObjectArray* board) {
         button->setReleaseCallback([this](tp::Widget*) { again(); });
     setLabel(root_, "LabelBMFont_7", localized("replay"));
     setLabel(root_, "LabelBMFont_16", localized("youlose"));
-    setLabel(root_, "LabelBMFont_losereason", localized("losereason"));
+    // The reason names what was missing; with nothing missing the general words stay.
+    const std::string reason = board ? LoseReason::describe(*board) : std::string();
+    setLabel(root_, "LabelBMFont_losereason", reason.empty() ? localized("losereason") : reason);
 }
 
 void LoseLayer::end() { ResultExits::showWorldMap(data_ ? data_ : PlayData::data(), false); }

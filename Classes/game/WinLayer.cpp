@@ -77,11 +77,22 @@ void WinLayer::showStars(int count) {
         if (!star) continue;
         star->setVisible(false);
         if (i >= count) continue;
-        star->setScale(kStarStartScale);
+        // The zoom shows a picture drawn for its large start (kZoomPictureShare of scale 10),
+        // so the star is sharp while it falls; at rest it is the layout's own picture again.
+        auto* image = dynamic_cast<tp::ImageView*>(star);
+        const std::string restPicture = image ? image->getTextureName() : "";
+        const bool zooms = image && image->loadTexture(kZoomPicture);
+        const float share = zooms ? kZoomPictureShare : 1;
+        star->setScale(kStarStartScale * share);
         star->runAction(tp::Sequence::create({
             tp::DelayTime::create(kStarWaits[i]),
             tp::Show::create(),
-            tp::ScaleTo::create(kStarShrinkSeconds, 1),
+            tp::ScaleTo::create(kStarShrinkSeconds, share),
+            tp::CallFunc::create([star, image, zooms, restPicture] {
+                if (!zooms) return;
+                image->loadTexture(restPicture);
+                star->setScale(1);
+            }),
             tp::CallFunc::create([this] { playStarSfx(); }),
         }));
     }

@@ -23,6 +23,9 @@ public:
     static constexpr float kStarStartScale = 10;
     static constexpr float kStarShrinkSeconds = 0.2f;
     static constexpr float kStarWaits[3] = {0.2f, 0.6f, 1.0f};
+    // The star's picture while it zooms: five times the layout's 96-point star.
+    static constexpr const char* kZoomPicture = "UI/star_big_zoom.png";
+    static constexpr float kZoomPictureShare = 0.2f;
     // An interstitial follows when the draw r has r % 100 below this.
     static constexpr int kAdPercent = 30;
 

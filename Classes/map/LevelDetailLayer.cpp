@@ -27,15 +27,6 @@ namespace {
 LevelDetailLayer* openDialog = nullptr;
 bool itemChosen[LevelDetailLayer::kItemCount] = {};
 
-// The string files' "%d" texts filled in without handing them to printf, so a
-// stray '%' in a translation cannot read past the arguments.
-std::string withNumber(const char* text, int number) {
-    std::string out = text ? text : "";
-    const std::size_t at = out.find("%d");
-    if (at != std::string::npos) out.replace(at, 2, std::to_string(number));
-    return out;
-}
-
 std::string named(const char* pattern, int k) {
     char name[32];
     std::snprintf(name, sizeof name, pattern, k);
@@ -118,7 +109,7 @@ void LevelDetailLayer::fillTexts() {
     auto show = [this](const std::string& name, bool visible) {
         if (tp::Widget* widget = UIHelper::seekWidgetByName(this, name)) widget->setVisible(visible);
     };
-    setText("title", withNumber(localized("levelX"), level));
+    setText("title", localizedWith("levelX", {level}));
     setText("target", getTargetString());
     const int stars = data->getLevelStarCount(level);
     for (int s = 1; s <= 3; ++s) show(named("star%d", s), stars >= s);
@@ -130,7 +121,10 @@ void LevelDetailLayer::fillTexts() {
         show(named("choose%d", k), false);
         if (available) setText(named("itemCount%d", k), std::to_string(data->getHeroCount(k - 1)));
     }
-    setText("bestscore", withNumber(localized("highScoreX"), data->getMaxScore(level)));
+    // A level not yet won shows no "Best: 0".
+    const int best = data->getMaxScore(level);
+    show("bestscore", best > 0);
+    if (best > 0) setText("bestscore", localizedWith("highScoreX", {best}));
     setText("LabelBMFont_7", localized("chooseitem"));
     setText("labelStart", localized("start"));
 }
@@ -140,7 +134,7 @@ std::string LevelDetailLayer::getTargetString() {
     const tp::TmxMap* level = map ? map->getSelectedMap() : nullptr;
     if (!level) return "";
     switch (level->getIntProperty("targetMode")) {
-        case 0: return withNumber(localized("target1"), map->getTargetScore());
+        case 0: return localizedWith("target1", {map->getTargetScore()});
         case 1: return localized("target2");
         case 2: return localized("target3");
         case 3: return localized("target4");

@@ -12,8 +12,10 @@
 #include "Classes/map/LevelDetailLayer.h"
 #include "Classes/map/LevelMenu.h"
 #include "Classes/map/LevelMenuItem.h"
+#include "Classes/map/SettingsLayer.h"
 #include "Classes/shell/KeybackLayer.h"
 #include "Classes/shell/Localized.h"
+#include "Classes/shell/NoticeLayer.h"
 #include "Classes/web/KTHelper.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
@@ -119,12 +121,25 @@ void PathLayer::addScrollView() {
 }
 
 void PathLayer::addSoundSwitch() {
-    soundSwitch_ = tp::Sprite::create(data_->getSoundTag() ? kSoundOn : kSoundOff);
+    soundSwitch_ = tp::Sprite::create(soundShownOn() ? kSoundOn : kSoundOff);
     if (!soundSwitch_) return;
     const tp::Size size = soundSwitch_->getContentSize();
     soundSwitch_->setAnchorPoint(tp::Vec2(0.5f, 0.5f));
     soundSwitch_->setPosition(635 - size.width * 0.5f, visibleTop() - 5 - size.height * 0.5f);
     addChild(soundSwitch_, kSoundSwitchZ);
+    addSettingsButton();
+}
+
+// Left of the sound switch, on its row.
+void PathLayer::addSettingsButton() {
+    constexpr float kGap = 12;  // points between the two
+    settingsButton_ = tp::Sprite::create(kSettingsPicture);
+    if (!settingsButton_ || !soundSwitch_) return;
+    const float width = settingsButton_->getContentSize().width;
+    settingsButton_->setPosition(soundSwitch_->getPositionX() - soundSwitch_->getContentSize().width * 0.5f - kGap -
+                                     width * 0.5f,
+                                 soundSwitch_->getPositionY());
+    addChild(settingsButton_, kSoundSwitchZ);
 }
 
 void PathLayer::addPathImages() {
@@ -261,9 +276,23 @@ void PathLayer::selectLevel(int level, tp::TmxMap* map) {
 }
 
 void PathLayer::onBtnDown(tp::Node* sender) {
+    // A tap during the walk would take the dialog the walk is about to open.
+    if (sender && walking_) return;
+    if (LevelDetailLayer::getIns()) return;
     playEffect(data_, "sfx/button_down.mp3");
     selectLevel(sender ? sender->getTag() : selectedLevel_);
+    if (!selectedMap_) {
+        showMissingLevelNotice();
+        return;
+    }
     if (LevelDetailLayer* detail = LevelDetailLayer::create()) addChild(detail, kDetailZ);
+}
+
+// The end of the road for now: a level with no readable file is announced, and the player stays on the map.
+void PathLayer::showMissingLevelNotice() {
+    if (NoticeLayer::isShowing()) return;
+    if (NoticeLayer* notice = NoticeLayer::create(localized("notopen"), localized("moreLevel"), nullptr))
+        addChild(notice, kDetailZ);
 }
 
 void PathLayer::showReadyStartLayer() { onBtnDown(nullptr); }
@@ -296,10 +325,13 @@ void PathLayer::playerImageMovetoNext() {
         halo_->runAction(tp::Sequence::create(tp::DelayTime::create(kHaloDelay),
                                               tp::Place::create(corner + haloOffset())));
     }
+    walking_ = true;
     head_->runAction(tp::Sequence::create(tp::MoveTo::create(kWalkSeconds, corner + headOffset()),
                                           tp::CallFunc::create([this] { levelUnlockSfx(); }),
-                                          tp::DelayTime::create(kDialogAfterWalk),
-                                          tp::CallFunc::create([this] { showReadyStartLayer(); })));
+                                          tp::DelayTime::create(kDialogAfterWalk), tp::CallFunc::create([this] {
+                                              walking_ = false;
+                                              showReadyStartLayer();
+                                          })));
     playEffect(data_, "sfx/footsteps1.mp3");
     data_->moveToLevel = 0;
 }
@@ -310,29 +342,65 @@ bool PathLayer::onSoundSwitch(tp::Vec2 point) const {
     return soundSwitch_ && soundSwitch_->getBoundingBox().containsPoint(convertToNodeSpace(point));
 }
 
-bool PathLayer::onTouchBegan(tp::Touch* touch) { return onSoundSwitch(touch->getLocation()); }
+bool PathLayer::onSettingsButton(tp::Vec2 point) const {
+    return settingsButton_ && settingsButton_->getBoundingBox().containsPoint(convertToNodeSpace(point));
+}
+
+bool PathLayer::onTouchBegan(tp::Touch* touch) {
+    return onSoundSwitch(touch->getLocation()) || onSettingsButton(touch->getLocation());
+}
 
 void PathLayer::onTouchMoved(tp::Touch* touch) {
     if (onSoundSwitch(touch->getLocation())) soundSwitch_->setPosition(convertToNodeSpace(touch->getLocation()));
 }
 
 void PathLayer::onTouchEnded(tp::Touch* touch) {
+    if (onSettingsButton(touch->getLocation()) && !onSoundSwitch(touch->getLocation())) {
+        playEffect(data_, "sfx/button_release.mp3");
+        openSettings();
+        return;
+    }
     if (!onSoundSwitch(touch->getLocation())) return;
-    data_->setSoundTag(!data_->getSoundTag());
+    data_->setSoundTag(!soundShownOn());
     showSoundState();
+}
+
+bool PathLayer::soundShownOn() const { return data_->getSoundTag() || data_->getMusicTag(); }
+
+void PathLayer::showSoundPicture() {
+    if (!soundSwitch_) return;
+    if (tp::Texture* picture = tp::TextureCache::getInstance()->addImage(soundShownOn() ? kSoundOn : kSoundOff))
+        soundSwitch_->setTexture(picture);
 }
 
 void PathLayer::showSoundState() {
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();
-    const bool on = data_->getSoundTag();
-    if (tp::Texture* picture = tp::TextureCache::getInstance()->addImage(on ? kSoundOn : kSoundOff))
-        soundSwitch_->setTexture(picture);
-    if (!on) {
+    showSoundPicture();
+    if (!soundShownOn()) {
         audio->pauseBackgroundMusic();
         return;
     }
     audio->playEffect("sfx/button_release.mp3");
     if (data_->getMusicTag()) audio->playBackgroundMusic(kMusic, true);
+}
+
+SettingsLayer* PathLayer::openSettings() {
+    if (walking_ || LevelDetailLayer::getIns() || getChildByTag(kSettingsTag)) return nullptr;
+    SettingsLayer* dialog = SettingsLayer::create(data_, kMusic);
+    if (!dialog) return nullptr;
+    dialog->setOnClose([this] { showSoundPicture(); });
+    // Every text of the map changes with the language: a new map, with the dialog open on it.
+    dialog->setOnLanguage([data = data_] {
+        tp::Scene* scene = tp::Scene::create();
+        if (PathLayer* map = createWithPlayData(data)) {
+            scene->addChild(map);
+            map->openSettings();
+        }
+        tp::Director::getInstance()->replaceScene(scene);
+    });
+    addChild(dialog, kDetailZ, kSettingsTag);
+    dialog->setMoveIn();
+    return dialog;
 }
 
 void PathLayer::keyBackClicked() { KeybackLayer::create(); }

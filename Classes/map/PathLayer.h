@@ -28,6 +28,7 @@ class TmxMap;
 class LevelMenu;
 class LevelMenuItem;
 class PlayData;
+class SettingsLayer;
 
 class PathLayer : public tp::Layer, public tp::ScrollViewDelegate {
 public:
@@ -37,6 +38,8 @@ public:
     static constexpr int kMenuZ = 1, kStarZ = 5, kHaloZ = 1, kHeadZ = 99;
     static constexpr int kHaloTag = 581, kHeadTag = 580;
     static constexpr int kBackgroundZ = -1, kScrollViewZ = 0, kSoundSwitchZ = 98, kDetailZ = 99;
+    static constexpr const char* kSettingsPicture = "textures/settings.png";
+    static constexpr int kSettingsTag = 590;  // the open settings dialog
     static constexpr int kNumberLabelTag = 2000, kNumberLabelZ = 2;
     static constexpr float kWalkSeconds = 1.5f;
     static constexpr float kDialogAfterWalk = 0.2f;  // seconds after the head arrives
@@ -60,7 +63,9 @@ public:
 
     // The level buttons, stars, marker and halo from the "factor" group of `file`.
     void initTmxData(const char* file);
-    // A level button was released; null reuses the selected level.
+    // A level button was released; null reuses the selected level. Taps wait
+    // while the marker walks or a dialog is open; a level without a readable
+    // file opens no dialog but the "moreLevel" notice.
     void onBtnDown(tp::Node* sender);
     void showReadyStartLayer();
     // Walks the marker to the player data's moveToLevel (see the table above).
@@ -83,9 +88,17 @@ public:
     tp::Sprite* getHead() const { return head_; }
     tp::Sprite* getHalo() const { return halo_; }
     tp::Sprite* getSoundSwitch() const { return soundSwitch_; }
+    tp::Sprite* getSettingsButton() const { return settingsButton_; }
+    // Opens the settings dialog (not while the marker walks or another dialog is open).
+    SettingsLayer* openSettings();
+    // The switch shows "on" while music or effects are on; a tap turns both off, or both on.
+    bool soundShownOn() const;
     float getPathHeight() const { return pathHeight_; }
+    // The marker is on its way to the newly opened level.
+    bool isWalking() const { return walking_; }
 
-    // The sound switch: dragged while the finger stays on it, toggled on release.
+    // The sound switch: dragged while the finger stays on it, toggled on release;
+    // the settings button beside it opens the settings dialog on release.
     bool onTouchBegan(tp::Touch* touch) override;
     void onTouchMoved(tp::Touch* touch) override;
     void onTouchEnded(tp::Touch* touch) override;
@@ -110,7 +123,11 @@ private:
     void placeMarker(tp::Vec2 corner);
     void scrollToButton(float buttonY);
     void showSoundState();
+    void showMissingLevelNotice();
     bool onSoundSwitch(tp::Vec2 point) const;
+    bool onSettingsButton(tp::Vec2 point) const;
+    void addSettingsButton();
+    void showSoundPicture();
     float visibleTop() const;
 
     PlayData* data_ = nullptr;  // not owned: the record outlives every map
@@ -119,7 +136,9 @@ private:
     tp::Sprite* head_ = nullptr;
     tp::Sprite* halo_ = nullptr;
     tp::Sprite* soundSwitch_ = nullptr;
+    tp::Sprite* settingsButton_ = nullptr;
     float pathHeight_ = 0;
     int selectedLevel_ = 0;
+    bool walking_ = false;
     tp::TmxMap* selectedMap_ = nullptr;  // retained
 };

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -60,7 +61,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     tp::SpriteFrameCache* frames = tp::SpriteFrameCache::getInstance();
     for (const std::string& sheet : kStartSheets) frames->addSpriteFramesWithFile(sheet);
 
-    // The answer is not needed: the call reads the language's string file now.
+    // The player's language choice stands below the hosts' --lang. The answer
+    // is not needed: the call reads the language's string file now.
+    tp::Device::setChosenLanguage(PlayData::localeOf(PlayData::languageIn(store)));
     localized("load");
 
     tp::Scene* scene = tp::Scene::create();

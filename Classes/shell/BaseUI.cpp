@@ -1,5 +1,6 @@
 #include "Classes/shell/BaseUI.h"
 
+#include "Classes/data/PlayData.h"
 #include "Classes/shell/KTSwalowLayer.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
@@ -46,6 +47,14 @@ tp::Widget* BaseUI::loadLayout(const char* file) {
 void BaseUI::setMoveIn() {
     moveIn = true;
     setPosition(offscreenX(), 0);
+    if (PlayData::reducedMotion()) {
+        // No overshoot, and one leg only.
+        runAction(tp::Sequence::create({
+            tp::EaseInOut::create(tp::MoveTo::create(kSlide, tp::Vec2(0, 0)), 2),
+            tp::CallFunc::create([this] { moveInCallback(); }),
+        }));
+        return;
+    }
     runAction(tp::Sequence::create({
         tp::EaseInOut::create(tp::MoveTo::create(kSlide, tp::Vec2(kOvershoot, 0)), 2),
         tp::MoveTo::create(kSlide, tp::Vec2(0, 0)),

@@ -6,6 +6,7 @@
 //   0.0   at the right edge of the visible area
 //   0.2   at x = -20 (ease-in-out, rate 2: a small overshoot)
 //   0.4   at x = 0; the move-in call-back runs
+// With reduced motion: at x = 0 after 0.2 s, no overshoot, then the call-back.
 #pragma once
 
 #include "engine/ui/UILayer.h"

@@ -1,12 +1,14 @@
 #include "Classes/shell/Localized.h"
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 
 namespace {
 
@@ -156,4 +158,29 @@ void resetLocalizedTable(const char* file) {
     table().clear();
     fileOverride() = file ? file : "";
     failureReported() = false;
+}
+
+std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
+    std::string out;
+    auto next = numbers.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
+            out += std::to_string(*next++);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string localizedWith(const char* key, std::initializer_list<int> numbers) {
+    return fillNumbers(localized(key), numbers);
+}
+
+std::string localizedFrameName(const std::string& name) {
+    if (std::strcmp(localized("language"), "chinese") != 0) return name;
+    const std::size_t dot = name.rfind('.');
+    const std::string variant = dot == std::string::npos ? name + "_zh" : name.substr(0, dot) + "_zh" + name.substr(dot);
+    return tp::SpriteFrameCache::getInstance()->hasSpriteFrame(variant) ? variant : name;
 }

@@ -11,12 +11,17 @@
 #include "Classes/frontend/KTUILayer.h"
 #include "Classes/game/WinLayer.h"
 #include "Classes/map/PathLayer.h"
+#include "Classes/shell/Localized.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/shell/BaseUI.h"
+#include "Classes/tutorial/BaseGuide.h"
+#include "Classes/tutorial/KTTeachLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
@@ -41,6 +46,28 @@ void collectDialogs(tp::Node* node, Json::Value& out) {
         if (!child->isVisible()) continue;
         if (dynamic_cast<BaseUI*>(child)) out.append(className(*child));
         collectDialogs(child, out);
+    }
+}
+
+// Every named widget on screen that a finger can press (buttons, check boxes, the HUD's item
+// pictures), with its centre in design points, so a script can press one by name.
+void collectButtons(tp::Node* node, Json::Value& out) {
+    node->sortAllChildren();
+    for (tp::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        auto* widget = dynamic_cast<tp::Widget*>(child);
+        const bool pressable = widget && !widget->getName().empty() &&
+                               (widget->isTouchEnabled() || dynamic_cast<tp::ImageView*>(widget));
+        if (pressable) {
+            const tp::Size size = widget->getContentSize();
+            const tp::Vec2 centre = widget->convertToWorldSpace(tp::Vec2(size.width / 2, size.height / 2));
+            Json::Value button(Json::objectValue);
+            button["name"] = widget->getName();
+            button["x"] = centre.x;
+            button["y"] = centre.y;
+            out.append(button);
+        }
+        collectButtons(child, out);
     }
 }
 
@@ -85,6 +112,25 @@ void describeBoard(const GridObjectArray& board, Json::Value& state) {
     state["cells"] = cells;
 }
 
+// The lesson overlay and the unlock guide on screen, with their steps, so a
+// script can tell why a touch did not reach the board; null when none is up.
+void describeTutorials(tp::Scene* scene, Json::Value& state) {
+    state["teach"] = Json::Value(Json::nullValue);
+    state["guide"] = Json::Value(Json::nullValue);
+    if (!scene) return;
+    if (auto* teach = dynamic_cast<KTTeachLayer*>(scene->getChildByTag(KTTeachLayer::kTag))) {
+        Json::Value out(Json::objectValue);
+        out["step"] = teach->getStep();
+        state["teach"] = out;
+    }
+    if (BaseGuide* guide = findChild<BaseGuide>(scene)) {
+        Json::Value out(Json::objectValue);
+        out["name"] = className(*guide);
+        out["step"] = guide->getCurrentStep();
+        state["guide"] = out;
+    }
+}
+
 }  // namespace
 
 const char* StateReport::screenName() {
@@ -101,15 +147,22 @@ const char* StateReport::screenName() {
 Json::Value StateReport::describe() {
     Json::Value state(Json::objectValue);
     state["screen"] = screenName();
+    state["language"] = localized("language");  // "english" or "chinese": the string file in use
     state["level"] = 0;
     if (const GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene())) {
         state["level"] = board->playData ? board->playData->level : 0;
         describeBoard(*board, state);
     }
     state["frame"] = static_cast<Json::UInt64>(tp::Director::getInstance()->getTotalFrames());
+    // The player left the game (the quit box's "yes"): frames no longer advance.
+    state["ended"] = tp::Director::getInstance()->isEnded();
     Json::Value dialogs(Json::arrayValue);
     if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene()) collectDialogs(scene, dialogs);
     state["dialogs"] = dialogs;
+    Json::Value buttons(Json::arrayValue);
+    if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene()) collectButtons(scene, buttons);
+    state["buttons"] = buttons;
+    describeTutorials(tp::Director::getInstance()->getRunningScene(), state);
     Json::Value sounds(Json::arrayValue);
     for (const std::string& name : tp::AudioEngine::getInstance()->takePlayedEffects()) sounds.append(name);
     state["sounds"] = sounds;

@@ -13,6 +13,7 @@
 
 #include "Classes/data/LeadInfo.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/Localized.h"
 #include "Classes/web/KTHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -72,23 +73,29 @@ float visibleTop() {
 struct TextBox {
     tp::Vec2 centre;
     const char* figure;  // null for none
-    tp::Vec2 figureAt;   // in the box's own points
 };
+
+// The box is 500 × 200. A figure (150 × 150) stands in its right-hand part and
+// the text keeps to the left of it, so the two never cover each other.
+const tp::Size kBoxSize(500, 200);
+const tp::Vec2 kFigureAt(415, 100);  // in the box's own points
+const tp::Rect kTextArea(35, 10, 430, 180);
+const tp::Rect kTextAreaBesideFigure(20, 10, 315, 180);
 
 TextBox textBoxOf(int k) {
     switch (k) {
-        case 1: return {{320, 400}, "lead1.png", {320, 60}};
-        case 2: return {{320, 400}, "lead3.png", {430, 80}};
-        case 3: return {{320, 750}, "lead2.png", {320, 60}};
-        case 4: case 8: case 9: case 15: return {{320, 568}, nullptr, {}};
-        case 7: case 10: case 12: case 17: return {{320, 320}, nullptr, {}};
-        case 11: return {{320, 680}, nullptr, {}};
-        case 16: return {{320, 510}, nullptr, {}};
-        case 18: return {{360, 320}, nullptr, {}};
-        case 21: return {{320, visibleTop() - 300}, nullptr, {}};
-        case 22: return {{320, visibleTop() - 150}, nullptr, {}};
-        case 23: case 24: return {{320, 200}, nullptr, {}};
-        default: return {{320, 400}, nullptr, {}};
+        case 1: return {{320, 400}, "lead1.png"};
+        case 2: return {{320, 400}, "lead3.png"};
+        case 3: return {{320, 750}, "lead2.png"};
+        case 4: case 8: case 9: case 15: return {{320, 568}, nullptr};
+        case 7: case 10: case 12: case 17: return {{320, 320}, nullptr};
+        case 11: return {{320, 680}, nullptr};
+        case 16: return {{320, 510}, nullptr};
+        case 18: return {{360, 320}, nullptr};
+        case 21: return {{320, visibleTop() - 300}, nullptr};
+        case 22: return {{320, visibleTop() - 150}, nullptr};
+        case 23: case 24: return {{320, 200}, nullptr};
+        default: return {{320, 400}, nullptr};
     }
 }
 
@@ -181,6 +188,7 @@ void KTTeachLayer::setLeadSeq(int& seq) {
         return;
     }
     initLeadUI(k);
+    shownStep = k;
     if (step.circle) {
         setCircle(step.centre, step.radius, step.touch);
     } else {
@@ -208,21 +216,21 @@ void KTTeachLayer::initLeadUI(int k) {
         tp::logError("KTTeachLayer: the text box frame is missing; step %d shows no box", k);
         return;
     }
-    frame->setContentSize(tp::Size(500, 200));
+    frame->setContentSize(kBoxSize);
     frame->setPosition(box.centre);
     addChild(frame, 3);
-    if (box.figure) {
-        if (tp::Sprite* figure = tp::Sprite::createWithSpriteFrameName(box.figure)) {
-            figure->setPosition(box.figureAt);
-            frame->addChild(figure);
-        }
+    tp::Sprite* figure = box.figure ? tp::Sprite::createWithSpriteFrameName(box.figure) : nullptr;
+    if (figure) {
+        figure->setPosition(kFigureAt);
+        frame->addChild(figure, 0, kFigureTag);
     }
-    const tp::TextVAlignment vertical = box.figure ? tp::TextVAlignment::Top : tp::TextVAlignment::Center;
-    if (tp::LabelTTF* label = tp::LabelTTF::create(info->getText(), "Arial", 32, tp::Size(430, 180),
-                                                   tp::TextHAlignment::Center, vertical)) {
-        label->setPosition(250, 100);
+    const tp::Rect& area = figure ? kTextAreaBesideFigure : kTextArea;
+    // The table holds a key into the string files, so a lesson speaks the device's language.
+    if (tp::LabelTTF* label = tp::LabelTTF::create(localized(info->getText().c_str()), "Arial", 32, area.size,
+                                                   tp::TextHAlignment::Center, tp::TextVAlignment::Center)) {
+        label->setPosition(area.midX(), area.midY());
         label->setColor(tp::Color3B(0, 0, 0));
-        frame->addChild(label);
+        frame->addChild(label, 1, kTextTag);
     }
 }
 

@@ -19,6 +19,8 @@ class KTTeachLayer : public tp::Layer {
 public:
     static constexpr int kTag = 9999;       // the running scene's child that is the current overlay
     static constexpr int kPriority = -9999;  // above every other touch handler of the game
+    static constexpr int kTextTag = 333;    // the step's text label, a child of its box
+    static constexpr int kFigureTag = 334;  // the guide figure in the box, when the step has one
     static constexpr int kFirstStep = 1;
     static constexpr int kLastStep = 24;
 
@@ -55,6 +57,8 @@ public:
     const tp::Rect& getTouchRect() const { return touchRect; }
     bool isGroupEnd() const { return groupEnd; }
     int getGroupId() const { return groupId; }
+    // The step this overlay shows (1..24), 0 before setLeadSeq shows one.
+    int getStep() const { return shownStep; }
     tp::ClippingNode* getClipNode() const { return clipNode; }
 
 protected:
@@ -70,6 +74,7 @@ private:
 
     bool groupEnd = false;
     int groupId = 0;
+    int shownStep = 0;
     int* leadSeqRef = nullptr;
     tp::Rect touchRect;
     tp::ClippingNode* clipNode = nullptr;

@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/web/JsonText.h"
 #include "Classes/web/KTHttpRequest.h"
 #include "Classes/web/PostData.h"
 #include "Classes/web/WebSettings.h"
@@ -24,20 +26,14 @@
 
 namespace {
 
-std::string styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    return Json::writeString(builder, value);
-}
-
 // A text that does not parse becomes a null value.
 Json::Value parsed(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return Json::Value();
-    return value;
+    return JsonText::read(text, value, errors) ? value : Json::Value();
 }
+
+using JsonText::styled;
 
 struct SenderThread {
     std::mutex mutex;
@@ -85,7 +81,9 @@ void KTHelper::postLead(int seq) {
 void KTHelper::threadStart() {
     SenderThread& state = sender();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.thread.joinable() || state.stopping) return;
+    // Running already; a thread that threadStop() ended was joined, so a new one may take its place.
+    if (state.thread.joinable()) return;
+    state.stopping = false;
     state.thread = std::thread(sendRequestThread);
 }
 
@@ -108,26 +106,65 @@ void KTHelper::sendRequestThread() {
     }
 }
 
+namespace {
+
+// Events of one request: either those that share a batch id from an earlier
+// send (the service may hold them, so they go again exactly as they were), or
+// new events under a fresh id.
+struct Group {
+    std::string batchId;
+    std::vector<PostData*> events;  // newest first; the group holds one reference of each
+};
+
+std::vector<Group> groupForSending(std::vector<PostData*> taken) {
+    std::vector<Group> groups;
+    for (PostData* event : taken) {
+        const std::string& id = event->getBatchId();
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return id.empty() ? g.batchId.empty() && g.events.size() < KTHelper::kMaxBatchEvents : g.batchId == id;
+        });
+        if (same == groups.end()) same = groups.insert(groups.end(), Group{id, {}});
+        same->events.push_back(event);
+    }
+    return groups;
+}
+
+}  // namespace
+
 int KTHelper::sendPendingPosts() {
     PlayData* data = PlayData::dataIfCreated();
     if (!data) return 0;
     KTHttpRequest* client = KTHttpRequest::sharedRequest();
     if (client->getBaseUrl().empty()) return 0;
+    if (size_t dropped = data->takeDroppedPostCount()) {
+        tp::logError("web: the event queue is full (%zu); dropped the %zu oldest events", PlayData::kMaxQueuedEvents,
+                     dropped);
+    }
 
-    Json::Value batch(Json::arrayValue);
-    int number = 0;
+    struct Request {
+        int number;
+        std::string batchId;
+        Json::Value batch;
+    };
+    std::vector<Request> requests;
     {
         std::lock_guard<std::recursive_mutex> lock(data->getPostMutex());
-        for (PostData* post : data->takePendingPosts()) {
-            batch.append(parsed(post->getText()));
-            post->release();
+        for (Group& group : groupForSending(data->takePendingPosts())) {
+            Json::Value batch(Json::arrayValue);
+            for (PostData* event : group.events) batch.append(parsed(event->getText()));
+            int number = data->getPostingIndex();
+            std::string id = group.batchId.empty() ? KTHttpRequest::newBatchId(number) : group.batchId;
+            PostData* sent = PostData::create(number, styled(batch));
+            sent->setBatchId(id);
+            for (PostData* event : group.events) {
+                sent->addEvent(event);
+                event->release();
+            }
+            data->addSentPost(sent);
+            sent->release();
+            requests.push_back(Request{number, id, std::move(batch)});
         }
-        if (batch.empty()) return 0;
-        number = data->getPostingIndex();
-        PostData* sent = PostData::create(number, styled(batch));
-        data->addSentPost(sent);
-        sent->release();
     }
-    client->post(number, batch);
-    return number;
+    for (const Request& request : requests) client->post(request.number, request.batch, request.batchId);
+    return requests.empty() ? 0 : requests.front().number;
 }

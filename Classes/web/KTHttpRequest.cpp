@@ -2,9 +2,13 @@
 
 #include <json/json.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
 
 #include "Classes/data/PlayData.h"
+#include "Classes/web/JsonText.h"
 #include "Classes/web/WebSettings.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -12,9 +16,21 @@
 
 namespace {
 
-std::string styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    return Json::writeString(builder, value);
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    return line.size() > 200 ? line.substr(0, 200) + "..." : line;
+}
+
+// The service answers {"stored": n, "refused": [{"index": i, "reason": "..."}]}; each refused event is dropped.
+void logRefusedEvents(long number, const std::string& body) {
+    Json::Value answer;
+    std::string errors;
+    if (!JsonText::read(body, answer, errors) || !answer.isObject() || !answer["refused"].isArray()) return;
+    for (const Json::Value& refused : answer["refused"]) {
+        tp::logError("web: the service refused event %d of batch %ld (%s); it is dropped",
+                     refused["index"].isInt() ? refused["index"].asInt() : -1, number,
+                     refused["reason"].isString() ? refused["reason"].asCString() : "no reason given");
+    }
 }
 
 }  // namespace
@@ -45,9 +61,20 @@ std::string KTHttpRequest::deviceIdentity() {
     return device.empty() ? "Default" : device;
 }
 
-void KTHttpRequest::post(int number, const Json::Value& batch) {
+std::string KTHttpRequest::newBatchId(int number) {
+    // Batch numbers restart every run; the random part keeps ids of different runs apart.
+    static const std::string run = [] {
+        std::random_device device;
+        char text[17];
+        std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+        return std::string(text);
+    }();
+    return run + "-" + std::to_string(number);
+}
+
+void KTHttpRequest::post(int number, const Json::Value& batch, const std::string& batchId) {
     if (batch.empty()) return;
-    std::string text = styled(batch);
+    std::string text = JsonText::styled(batch);
     if (text.empty()) return;
     std::string base = getBaseUrl();
     if (base.empty()) return;
@@ -60,7 +87,10 @@ void KTHttpRequest::post(int number, const Json::Value& batch) {
     // The bare number line has no colon; libcurl leaves such a line out of the request,
     // and the service pairs answers by the tag, which stays on this side.
     request.headers = {request.tag, "UUID:" + deviceIdentity(), "Content-Type:application/json"};
+    if (!batchId.empty()) request.headers.push_back(std::string(kBatchIdHeader) + ":" + batchId);
     request.connectTimeout = kConnectTimeout;
+    // Batches go out every 30 s or more: a kept connection would only hold one of the service's slots.
+    request.keepConnection = false;
     // This object lives to the end of the process, so the call-back needs no reference of its own.
     tp::HttpClient::getInstance()->send(std::move(request), [this](tp::HttpClient* client, const tp::HttpResponse& r) {
         postRequestFinished(client, &r);
@@ -79,11 +109,22 @@ void KTHttpRequest::postRequestFinished(tp::HttpClient* client, const tp::HttpRe
     }
     std::lock_guard<std::recursive_mutex> lock(data->getPostMutex());
     if (!data->getPostData(static_cast<int>(number))) return;
-    if (response->completed && response->statusCode == 200) {
+    long status = response->completed ? response->statusCode : 0;
+    if (status == 200) {
+        logRefusedEvents(number, response->body);
         data->removeSentPost(static_cast<int>(number));
         return;
     }
-    tp::logError("web: batch %ld failed (%s, status %ld); it goes out again with the next batch", number,
-                 response->completed ? "answered" : response->errorText.c_str(), response->statusCode);
-    data->moveSentPostToPending(static_cast<int>(number));
+    if (status >= 400 && status < 500 && status != 408 && status != 429) {
+        tp::logError("web: the service refuses batch %ld (status %ld: %s); its events are dropped", number, status,
+                     firstLine(response->body).c_str());
+        data->removeSentPost(static_cast<int>(number));
+        return;
+    }
+    // Only a batch that never reached the service can join other events; otherwise it keeps its id.
+    bool mayBeStored = response->requestSent;
+    tp::logError("web: batch %ld failed (%s, status %ld); its events go out again%s", number,
+                 response->completed ? "answered" : response->errorText.c_str(), status,
+                 mayBeStored ? " under the same batch id" : "");
+    data->moveSentPostToPending(static_cast<int>(number), mayBeStored);
 }

@@ -63,6 +63,7 @@ void Director::reset() {
     keyDispatcher_ = std::make_unique<KeyDispatcher>();
     registerActionManager();
     animationInterval_ = 1.0 / 60;
+    stepsPerFrame_ = 1;
     animating_ = true;
     ended_ = false;
     totalFrames_ = 0;
@@ -81,15 +82,20 @@ void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) animationInterval_ = seconds;
 }
 
+void Director::setStepsPerFrame(int steps) { stepsPerFrame_ = std::max(1, steps); }
+
 void Director::mainLoop(float dt) {
     if (!animating_) return;
     if (nextScene_) setNextScene();
-    scheduler_->update(dt);
+    // The scene a step asked for starts with the next frame, as it would at one step a frame.
+    for (int step = 0; step < stepsPerFrame_ && (step == 0 || !nextScene_); ++step) {
+        scheduler_->update(dt);
+        elapsed_ += dt;
+    }
     // Answers of the HTTP client reach their call-backs here, on the main thread.
     HttpClient::getInstance()->dispatchResponses();
     AutoreleasePool::current().drain();
     ++totalFrames_;
-    elapsed_ += dt;
 }
 
 // --- design resolution ------------------------------------------------------------
@@ -203,6 +209,7 @@ void Director::setNextScene() {
     // A finishing transition has already entered its incoming scene.
     const bool finishingTransition = runningTransition && runningTransition->getInScene() == next;
 
+    if (finishingTransition) runningTransition->handOver();
     if (runningScene_) {
         if (!nextIsTransition || finishingTransition) {
             runningScene_->onExitTransitionDidStart();

@@ -42,6 +42,13 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // Runs the Scheduler (and with it every action) `steps` times a frame, each
+    // with the frame's dt: play runs that many times faster through the very
+    // same steps, so what happens, and in what order, does not change. A scene
+    // change ends a frame's steps early (the new scene starts on the next frame).
+    // At least 1 (the default); reset restores 1.
+    void setStepsPerFrame(int steps);
+    int getStepsPerFrame() const { return stepsPerFrame_; }
     // Stops / restarts the frame loop (the app in the background); while stopped
     // mainLoop does nothing.
     void stopAnimation() { animating_ = false; }
@@ -51,7 +58,7 @@ public:
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
     unsigned long getTotalFrames() const { return totalFrames_; }
-    // Simulated seconds since start (sum of every dt).
+    // Simulated seconds since start (sum of every step's dt).
     double getElapsedTime() const { return elapsed_; }
 
     // --- screen and design resolution ------------------------------------
@@ -81,6 +88,8 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
+    // A replace, push or pop waits for the next frame.
+    bool isSceneChangePending() const { return nextScene_ != nullptr; }
     // Off while a transition runs: hosts then hold touches back.
     void setTouchesEnabled(bool on) { touchesEnabled_ = on; }
     bool areTouchesEnabled() const { return touchesEnabled_; }
@@ -109,6 +118,7 @@ private:
     std::unique_ptr<KeyDispatcher> keyDispatcher_;
 
     double animationInterval_ = 1.0 / 60;
+    int stepsPerFrame_ = 1;
     bool animating_ = true;
     bool ended_ = false;
     unsigned long totalFrames_ = 0;

@@ -38,9 +38,12 @@ void Scheduler::scheduleOnce(Callback callback, const void* target, float delay,
 void Scheduler::unschedule(const std::string& key, const void* target) {
     for (Timer& t : timers_)
         if (t.target == target && t.key == key) markRemoved(t);
+    compact();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+    // Mark every timer first and sweep once after: compacting inside the loop
+    // would shift the list under it and skip every second timer.
     for (Timer& t : timers_)
         if (t.target == target) markRemoved(t);
     unscheduleUpdate(target);
@@ -60,8 +63,6 @@ void Scheduler::markRemoved(Timer& t) {
     if (t.removed) return;
     t.removed = true;
     needsCompaction_ = true;
-    // Destroying the callback may destroy captured objects; do it outside the loop.
-    if (!updating_) compact();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -168,7 +169,11 @@ void Scheduler::fire(std::size_t i, float elapsed) {
 }
 
 void Scheduler::compact() {
-    if (!needsCompaction_ || updating_) return;
+    // Again while the dead entries' destructors removed more (a freed node's own timers).
+    while (needsCompaction_ && !updating_ && !sweeping_) sweep();
+}
+
+void Scheduler::sweep() {
     needsCompaction_ = false;
     // Move the dead entries out first: their callbacks' destructors may call back in.
     std::vector<Timer> deadTimers;
@@ -179,10 +184,10 @@ void Scheduler::compact() {
     auto updEnd = std::stable_partition(updates_.begin(), updates_.end(), [](const Update& u) { return !u.removed; });
     deadUpdates.assign(std::make_move_iterator(updEnd), std::make_move_iterator(updates_.end()));
     updates_.erase(updEnd, updates_.end());
-    ++updating_;
+    sweeping_ = true;
     deadTimers.clear();
     deadUpdates.clear();
-    --updating_;
+    sweeping_ = false;
 }
 
 }  // namespace tp

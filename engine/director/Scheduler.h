@@ -70,12 +70,14 @@ private:
     void stepTimer(std::size_t index, float dt);
     void fire(std::size_t index, float elapsed);
     void compact();
+    void sweep();
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
     std::vector<const void*> paused_;
     float timeScale_ = 1.0f;
     int updating_ = 0;
+    bool sweeping_ = false;  // dead callbacks are being destroyed
     bool needsCompaction_ = false;
     bool updatesUnsorted_ = false;
 };

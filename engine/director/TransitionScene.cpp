@@ -34,6 +34,7 @@ void TransitionScene::onEnter() {
     Director::getInstance()->setTouchesEnabled(false);
     if (outScene_) outScene_->onExitTransitionDidStart();
     inScene_->onEnter();
+    inEntered_ = true;
     elapsed_ = 0;
     schedule([this](float dt) {
         elapsed_ += dt;
@@ -43,7 +44,11 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::finish() {
     unschedule("transition");
-    Director::getInstance()->replaceScene(inScene_);
+    Director* director = Director::getInstance();
+    // Superseded (the outgoing scene of a later transition) or overtaken by a
+    // scene change asked for meanwhile: that change wins, and onExit cleans up.
+    if (director->getRunningScene() != this || director->isSceneChangePending()) return;
+    director->replaceScene(inScene_);
 }
 
 void TransitionScene::onExit() {
@@ -52,6 +57,14 @@ void TransitionScene::onExit() {
         outScene_->onExit();
         outScene_->cleanup();
         assignRetained(outScene_, static_cast<Scene*>(nullptr));
+    }
+    if (inEntered_ && !handedOver_) {
+        // Interrupted: the incoming scene never runs on its own, so it ends here,
+        // its timers and actions with it.
+        inEntered_ = false;
+        inScene_->onExitTransitionDidStart();
+        inScene_->onExit();
+        inScene_->cleanup();
     }
     Director::getInstance()->setTouchesEnabled(true);
 }

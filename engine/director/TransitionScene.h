@@ -5,6 +5,11 @@
 //   frame 0        the incoming scene enters, drawn at opacity 0 over the outgoing one
 //   0 < t < d      incoming opacity t / d
 //   t >= d         the outgoing scene exits and is cleaned up; the incoming one runs alone
+//
+// Another scene change before the hand-over wins: the transition stops there,
+// and exits and cleans up the incoming scene as well as the outgoing one, so
+// nothing of either runs afterwards. A transition that is itself the outgoing
+// scene of a later one never hands over.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -27,6 +32,9 @@ public:
 
     // The Director calls this when the transition replaces `outgoing`.
     void setOutScene(Scene* outgoing);
+    // The Director calls this when the incoming scene takes over, just before
+    // the transition exits; on any other exit the incoming scene exits too.
+    void handOver() { handedOver_ = true; }
 
 protected:
     TransitionScene() = default;
@@ -37,6 +45,8 @@ protected:
     Scene* outScene_ = nullptr;
     float duration_ = 0;
     float elapsed_ = 0;
+    bool inEntered_ = false;
+    bool handedOver_ = false;
 };
 
 // The incoming scene fades in over the outgoing one.

@@ -118,6 +118,7 @@ CURL* makeEasy(const HttpRequest& request, std::string* body, char* error, curl_
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
     if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (!request.keepConnection) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     if (request.method == HttpMethod::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -134,7 +135,12 @@ void HttpClient::finish(Transfer* transfer, int curlCode) {
     HttpResponse response;
     response.tag = transfer->job.request.tag;
     response.completed = curlCode == CURLE_OK;
-    if (transfer->easy) curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    long requestBytes = 0;
+    if (transfer->easy) {
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        curl_easy_getinfo(transfer->easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    }
+    response.requestSent = response.completed || requestBytes > 0;
     response.body = std::move(transfer->body);
     if (!response.completed) {
         response.errorText = transfer->error[0] ? transfer->error : curl_easy_strerror(static_cast<CURLcode>(curlCode));

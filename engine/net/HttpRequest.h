@@ -19,6 +19,8 @@ struct HttpRequest {
     double connectTimeout = 30;
     // Seconds allowed for the whole transfer once started (the read time-out).
     double transferTimeout = 60;
+    // False: the connection closes after this transfer instead of waiting in the cache for another.
+    bool keepConnection = true;
     // Carried back unchanged in the response, so a caller can tell its answers apart.
     std::string tag;
 };

@@ -16,6 +16,11 @@ std::string& languageOverride() {
     return value;
 }
 
+std::string& chosenLanguage() {
+    static std::string value;
+    return value;
+}
+
 std::string& dataDirOverride() {
     static std::string value;
     return value;
@@ -38,6 +43,7 @@ std::string Device::languageOf(const std::string& locale) {
 
 std::string Device::getLanguageCode() {
     if (!languageOverride().empty()) return languageOf(languageOverride());
+    if (!chosenLanguage().empty()) return languageOf(chosenLanguage());
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const std::string value = env(name);
         if (!value.empty()) return languageOf(value);
@@ -46,6 +52,8 @@ std::string Device::getLanguageCode() {
 }
 
 void Device::setLanguageOverride(const std::string& language) { languageOverride() = language; }
+
+void Device::setChosenLanguage(const std::string& language) { chosenLanguage() = language; }
 
 void Device::setDataDirOverride(const std::string& folder) { dataDirOverride() = folder; }
 

@@ -8,13 +8,15 @@ namespace tp {
 
 class Device {
 public:
-    // "en" or "zh": the override if set, else the first of LANGUAGE, LC_ALL,
-    // LC_MESSAGES, LANG that is set and not empty. Anything starting with "zh"
+    // "en" or "zh": the override if set, else the language the player chose,
+    // else the first of LANGUAGE, LC_ALL, LC_MESSAGES, LANG that is set and not empty. Anything starting with "zh"
     // (any case) is Chinese; everything else, or nothing, is English.
     static std::string getLanguageCode();
     static bool isChinese() { return getLanguageCode() == "zh"; }
     // Set by the hosts from --lang; an empty string removes it.
     static void setLanguageOverride(const std::string& language);
+    // The player's own choice in the game's settings, below --lang; "" for the device's.
+    static void setChosenLanguage(const std::string& language);
     // The rule above applied to one locale name ("zh_CN.UTF-8", "en_GB:fr", "C").
     static std::string languageOf(const std::string& locale);
 

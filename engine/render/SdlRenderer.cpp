@@ -277,7 +277,13 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
     if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than a texel: nothing to show
     const SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
     const float cx = o.x + (ax + bx) / 2, cy = o.y + (ay + by) / 2;
-    const SDL_FRect target{cx - w / 2, cy - h / 2, w, h};
+    SDL_FRect target{cx - w / 2, cy - h / 2, w, h};
+    if (angle == 0) {
+        // Whole pixels for both edges: rounding the corner and the size apart opens a
+        // pixel's gap between neighbours that meet at a fraction (a scaled or sliding board).
+        const float left = std::round(target.x), top = std::round(target.y);
+        target = SDL_FRect{left, top, std::round(target.x + w) - left, std::round(target.y + h) - top};
+    }
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
     const int failed = SDL_RenderCopyExF(renderer_, handle, &source, &target, angle, nullptr,

@@ -122,22 +122,24 @@ void SoftwareQuads::taps(std::vector<Tap>& out, int count, float offset, float s
 
 void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& q) {
     if (!target || !q.source || q.dstW <= 0 || q.dstH <= 0) return;
-    // SDL's copy cuts the rectangle to whole pixels the same way.
-    const int x0 = static_cast<int>(q.dstX), y0 = static_cast<int>(q.dstY);
-    const int w = static_cast<int>(q.dstW), h = static_cast<int>(q.dstH);
+    // Both edges on whole pixels, as the renderer's copies are placed: neighbours that meet at a
+    // fraction (a scaled or sliding board) meet without a gap, and the source stretches over it.
+    const int x0 = static_cast<int>(std::lround(q.dstX)), y0 = static_cast<int>(std::lround(q.dstY));
+    const int w = static_cast<int>(std::lround(q.dstX + q.dstW)) - x0;
+    const int h = static_cast<int>(std::lround(q.dstY + q.dstH)) - y0;
     const int cx0 = std::max({x0, clip[0], 0}), cy0 = std::max({y0, clip[1], 0});
     const int cx1 = std::min({x0 + w, clip[0] + clip[2], target->w});
     const int cy1 = std::min({y0 + h, clip[1] + clip[3], target->h});
     if (cx1 <= cx0 || cy1 <= cy0 || w <= 0 || h <= 0) return;
     // At 1:1 a copy takes texels as they are; stretched ones are smoothed unless the texture is aliased.
-    const bool oneToOne = std::fabs((q.srcX1 - q.srcX0) / q.dstW - 1) < 0.01f &&
-                          std::fabs((q.srcY1 - q.srcY0) / q.dstH - 1) < 0.01f;
+    const bool oneToOne = std::fabs((q.srcX1 - q.srcX0) / static_cast<float>(w) - 1) < 0.01f &&
+                          std::fabs((q.srcY1 - q.srcY0) / static_cast<float>(h) - 1) < 0.01f;
     const bool nearest = q.nearest || oneToOne;
-    taps(columns_, w, static_cast<float>(x0) + 0.5f - q.dstX, q.dstW, q.srcX0, q.srcX1, q.flipX, nearest);
+    taps(columns_, w, 0.5f, static_cast<float>(w), q.srcX0, q.srcX1, q.flipX, nearest);
     firstColumn_ = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
     lastColumn_ = std::max(firstColumn_, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1);
     mixedRow_.resize(static_cast<std::size_t>(lastColumn_ - firstColumn_ + 1));
-    taps(rows_, h, static_cast<float>(y0) + 0.5f - q.dstY, q.dstH, q.srcY0, q.srcY1, q.flipY, nearest);
+    taps(rows_, h, 0.5f, static_cast<float>(h), q.srcY0, q.srcY1, q.flipY, nearest);
 
     const bool white = q.tint.r == 255 && q.tint.g == 255 && q.tint.b == 255;
     using Rows = void (SoftwareQuads::*)(SDL_Surface*, const SDL_Surface*, int, int, int, int, int, int, Color4B) const;

@@ -2,10 +2,11 @@
 //
 // The offscreen renderer's fast path for quads whose sides lie along the
 // pixel axes (flipped or not), tinted by one colour: SDL's software renderer
-// would stretch each through temporary surfaces. Placement follows SDL's copy
-// (the destination rectangle's corner and size cut to whole pixels), sampling
-// is nearest at 1:1 or for aliased textures and bilinear otherwise, never
-// reading outside the source rectangle, and blending is SDL's integer blend.
+// would stretch each through temporary surfaces. Placement follows the
+// renderer's copies (both edges rounded to whole pixels, so neighbours meeting
+// at a fraction leave no gap) with the source stretched over that; sampling is
+// nearest at 1:1 or for aliased textures and bilinear otherwise, never reading
+// outside the source rectangle, and blending is SDL's integer blend.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // BMFontConfiguration: the shared cache, the line reader, pages and lookups.
 #include "engine/resources/BMFontConfiguration.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -62,12 +64,14 @@ std::map<std::string, std::string> fieldsOf(const std::string& line, std::string
 }
 
 // An integer field; false when it is missing or not a number.
+// A whole decimal number within int's range; anything else counts as absent.
 bool intField(const std::map<std::string, std::string>& fields, const char* key, long& out) {
     const auto it = fields.find(key);
     if (it == fields.end() || it->second.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtol(it->second.c_str(), &end, 10);
-    return end && *end == '\0';
+    return end && *end == '\0' && errno != ERANGE && out >= INT_MIN && out <= INT_MAX;
 }
 
 uint64_t pairKey(uint32_t first, uint32_t second) { return (static_cast<uint64_t>(first) << 32) | second; }
@@ -178,7 +182,8 @@ bool BMFontConfiguration::parseLine(const std::string& line, int lineNumber) {
         if (!intField(fields, "id", id) || !intField(fields, "x", x) || !intField(fields, "y", y) ||
             !intField(fields, "width", w) || !intField(fields, "height", h) || !intField(fields, "xoffset", xo) ||
             !intField(fields, "yoffset", yo) || !intField(fields, "xadvance", xa) || id < 0 || w < 0 || h < 0) {
-            logError("BMFont: %s line %d: a char line lacks a field", fntFile_.c_str(), lineNumber);
+            logError("BMFont: %s line %d: a char line lacks a field or has one out of range", fntFile_.c_str(),
+                     lineNumber);
             return false;
         }
         intField(fields, "page", page);
@@ -194,7 +199,8 @@ bool BMFontConfiguration::parseLine(const std::string& line, int lineNumber) {
         long first, second, amount;
         if (!intField(fields, "first", first) || !intField(fields, "second", second) ||
             !intField(fields, "amount", amount)) {
-            logError("BMFont: %s line %d: a kerning line lacks a field", fntFile_.c_str(), lineNumber);
+            logError("BMFont: %s line %d: a kerning line lacks a field or has one out of range", fntFile_.c_str(),
+                     lineNumber);
             return false;
         }
         kernings_[pairKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] = static_cast<int>(amount);

@@ -35,6 +35,30 @@ bool normaliseRelative(const std::string& name, std::string& out) {
     return !out.empty();
 }
 
+bool readPath(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "no such file";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot open it";
+        return false;
+    }
+    uint8_t buffer[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        bytes.clear();
+        error = "read error";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -62,7 +86,10 @@ bool FileUtils::resolve(const std::string& name, std::string& path, std::string&
         return false;
     }
     if (name.front() == '/') {
-        path = name;
+        if (!inChosenFolder(name, path)) {
+            error = "an absolute name is not an asset name";
+            return false;
+        }
         return true;
     }
     std::string relative;
@@ -72,6 +99,27 @@ bool FileUtils::resolve(const std::string& name, std::string& path, std::string&
     }
     path = root_.empty() || root_.back() == '/' ? root_ + relative : root_ + "/" + relative;
     return true;
+}
+
+void FileUtils::addChosenFolder(const std::string& folder) {
+    if (folder.empty() || folder.front() != '/') {
+        logError("FileUtils: a chosen folder must be absolute, not \"%s\"", folder.c_str());
+        return;
+    }
+    chosenFolders_.push_back(folder.back() == '/' ? folder : folder + "/");
+}
+
+bool FileUtils::inChosenFolder(const std::string& name, std::string& folded) const {
+    // Lexically, after folding "..": /chosen/../etc/passwd is not inside /chosen.
+    if (!normaliseRelative(name.substr(1), folded)) return false;
+    folded.insert(0, "/");
+    for (const std::string& folder : chosenFolders_) {
+        std::string base;
+        if (!normaliseRelative(folder.substr(1), base)) continue;
+        base = "/" + base + "/";
+        if (folded.compare(0, base.size(), base) == 0) return true;
+    }
+    return false;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -94,27 +142,16 @@ bool FileUtils::readFile(const std::string& name, std::vector<uint8_t>& bytes, s
     bytes.clear();
     std::string path;
     if (!resolve(name, path, error)) return false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "no such file";
+    return readPath(path, bytes, error);
+}
+
+bool FileUtils::readChosenFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    bytes.clear();
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        error = path.empty() ? "empty file name" : "file name holds a NUL byte";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open it";
-        return false;
-    }
-    uint8_t buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        bytes.clear();
-        error = "read error";
-        return false;
-    }
-    return true;
+    return readPath(path, bytes, error);
 }
 
 std::vector<uint8_t> FileUtils::getData(const std::string& name) const {

@@ -2,9 +2,16 @@
 //
 // A relative name is looked up under the resource root: the environment
 // variable TUMBLEPLUM_RESOURCES, else the folder the build was made with.
-// A relative name whose ".." would climb out of the root is refused, so a
-// name read from a data file cannot reach other files. An absolute name is
-// used as it stands (tools and tests name files outright).
+// Every asset name stays inside the root: an absolute name, or a relative one
+// whose ".." would climb out, is refused, so a name read from a data file
+// cannot reach other files.
+//
+// A file that a person or a test chose outright (the headless driver's
+// `load PATH`, a fixture) is no asset name: readChosenFile reads it where it
+// stands, absolute or relative to the working folder. Only callers that were
+// handed such a path by their user call it. A test that reads files of its
+// own through the readers names their folder with addChosenFolder: absolute
+// names inside it are then read as they stand. The game adds no folder.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +43,20 @@ public:
     // Resolves `name` without logging; false with the reason when refused.
     bool resolve(const std::string& name, std::string& path, std::string& error) const;
 
+    // A file named outright by the user or a test, never looked up under the
+    // root. Logs nothing: `error` tells why it failed.
+    static bool readChosenFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+    // An absolute folder (tests' fixtures and temporary folders) whose files
+    // may be named outright; clearChosenFolders forgets them all.
+    void addChosenFolder(const std::string& folder);
+    void clearChosenFolders() { chosenFolders_.clear(); }
+
 private:
     FileUtils();
+    bool inChosenFolder(const std::string& name, std::string& folded) const;
+
     std::string root_;
+    std::vector<std::string> chosenFolders_;
 };
 
 }  // namespace tp

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 
@@ -41,6 +42,14 @@ TmxObject readObject(const tinyxml2::XMLElement* e) {
     return object;
 }
 
+// A size of the <map> element, in tiles or pixels: 0 when absent, at most kMaxSize.
+int sizeAttribute(const tinyxml2::XMLElement* map, const char* name, const std::string& file) {
+    constexpr long kMaxSize = 10000;
+    const char* text = map->Attribute(name);
+    if (!text) return 0;
+    return static_cast<int>(checkedInt("TmxMap: " + file, std::string("map ") + name, text, 0, kMaxSize, 0));
+}
+
 }  // namespace
 
 TmxMap* TmxMap::create(const std::string& file) {
@@ -53,12 +62,23 @@ TmxMap* TmxMap::create(const std::string& file) {
     return createWithXml(std::string(bytes.begin(), bytes.end()), file);
 }
 
+TmxMap* TmxMap::createFromChosenFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::readChosenFile(path, bytes, error)) {
+        logError("TmxMap: cannot read %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return createWithXml(std::string(bytes.begin(), bytes.end()), path);
+}
+
 TmxMap* TmxMap::createWithXml(const std::string& xml, const std::string& name) {
     auto* map = new TmxMap;
     return createWith(map, map->initWithXml(xml, name));
 }
 
 bool TmxMap::initWithXml(const std::string& xml, const std::string& name) {
+    name_ = name;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
         logError("TmxMap: %s is not XML: %s", name.c_str(), doc.ErrorStr());
@@ -69,10 +89,11 @@ bool TmxMap::initWithXml(const std::string& xml, const std::string& name) {
         logError("TmxMap: %s has no <map> element", name.c_str());
         return false;
     }
-    width_ = root->IntAttribute("width");
-    height_ = root->IntAttribute("height");
-    tileWidth_ = root->IntAttribute("tilewidth");
-    tileHeight_ = root->IntAttribute("tileheight");
+    // Kept small enough that the map's size in pixels (tiles times tile size) fits an int.
+    width_ = sizeAttribute(root, "width", name);
+    height_ = sizeAttribute(root, "height", name);
+    tileWidth_ = sizeAttribute(root, "tilewidth", name);
+    tileHeight_ = sizeAttribute(root, "tileheight", name);
     readProperties(root, properties_);
     for (const auto* g = root->FirstChildElement("objectgroup"); g; g = g->NextSiblingElement("objectgroup")) {
         TmxObjectGroup group;

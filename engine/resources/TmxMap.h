@@ -22,8 +22,14 @@ public:
     // Reads the file through FileUtils. Null, with one logged error naming the
     // file, when it is missing, not XML or not a <map>.
     static TmxMap* create(const std::string& file);
+    // The same from a file the user or a test chose (FileUtils::readChosenFile):
+    // any path, not an asset name.
+    static TmxMap* createFromChosenFile(const std::string& path);
     // The same from text in memory; `name` labels the error.
     static TmxMap* createWithXml(const std::string& xml, const std::string& name);
+
+    // The file name (or the label given with the text), for messages about its contents.
+    const std::string& getName() const { return name_; }
 
     // Map size in tiles and tile size in pixels.
     int getWidth() const { return width_; }
@@ -45,6 +51,7 @@ private:
     TmxMap() = default;
     bool initWithXml(const std::string& xml, const std::string& name);
 
+    std::string name_;
     int width_ = 0, height_ = 0;
     int tileWidth_ = 0, tileHeight_ = 0;
     TmxProperties properties_;

@@ -146,14 +146,17 @@ bool LabelTTF::refresh() {
 
     std::vector<SDL_Surface*> pictures;
     int widest = 0;
+    lines_.clear();
     for (const auto& line : lines) {
         const std::string utf8 = labeltext::encodeUtf8(line);
+        lines_.push_back(utf8);
         SDL_Surface* picture = utf8.empty() ? nullptr : TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
         pictures.push_back(picture);
         if (picture) widest = std::max(widest, picture->w);
     }
     const int lineSkip = TTF_FontLineSkip(font);
     const int blockHeight = TTF_FontHeight(font) + lineSkip * static_cast<int>(lines.size() - 1);
+    textHeight_ = static_cast<float>(blockHeight);
     const int boxW = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : widest;
     const int boxH = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
 

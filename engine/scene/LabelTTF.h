@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/LabelAlignment.h"
 #include "engine/scene/Sprite.h"
@@ -47,6 +48,10 @@ public:
 
     // The font file the name resolved to (relative to the resources).
     const std::string& getFontFile() const { return fontFile_; }
+    // The lines as they were broken (UTF-8), and the height in points of the
+    // text they make, which may pass a fixed box's height.
+    const std::vector<std::string>& getLines() const { return lines_; }
+    float getTextHeight() const { return textHeight_; }
     // How many times the picture has been made; grows only on a real change.
     unsigned getRenderCount() const { return renderCount_; }
 
@@ -64,6 +69,8 @@ private:
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Top;
+    std::vector<std::string> lines_;
+    float textHeight_ = 0;
     unsigned renderCount_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // Text helpers of the labels: UTF-8 both ways, then greedy line breaking.
 #include "engine/scene/LabelText.h"
 
+#include <algorithm>
+
 namespace tp {
 namespace labeltext {
 
@@ -15,6 +17,57 @@ struct Token {
     std::size_t begin, end;
     bool space;
 };
+
+// Chinese punctuation that never starts a line, and the opening marks that never end one.
+bool closesText(uint32_t c) {
+    switch (c) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1B: case 0xFF1A:
+        case 0xFF09: case 0x300D: case 0x300F: case 0x300B: case 0x3009: case 0x201D: case 0x2019: case 0x2026:
+        case '!': case '?': case ',': case '.': case ';': case ':': case ')':
+            return true;
+        default:
+            return false;
+    }
+}
+bool opensText(uint32_t c) {
+    return c == 0xFF08 || c == 0x300C || c == 0x300E || c == 0x300A || c == 0x3008 || c == 0x201C || c == 0x2018;
+}
+
+// Glues a closing mark to the word before it and an opening mark to the word after it,
+// so a wrap never strands "，" at the start of a line or "“" at the end of one.
+std::vector<Token> keepPunctuationAttached(const std::vector<uint32_t>& text, const std::vector<Token>& tokens) {
+    std::vector<Token> out;
+    bool glueNext = false;
+    for (const Token& token : tokens) {
+        const bool canJoin = !out.empty() && !out.back().space && !token.space;
+        if (canJoin && (glueNext || closesText(text[token.begin]))) {
+            out.back().end = token.end;
+        } else {
+            out.push_back(token);
+        }
+        glueNext = !token.space && token.end - token.begin == 1 && opensText(text[token.begin]);
+    }
+    return out;
+}
+
+// A last line this light reads as a stray: one Latin word, or two Chinese characters at most.
+bool isRunt(const std::vector<uint32_t>& line) {
+    int weight = 0;
+    bool inWord = false;
+    for (uint32_t c : line) {
+        const bool ideograph = breaksAnywhere(c) && !closesText(c) && !opensText(c) && !(c >= 0x3000 && c <= 0x303F);
+        if (ideograph) {
+            weight += 1;
+            inWord = false;
+        } else if (isSpace(c) || breaksAnywhere(c)) {
+            inWord = false;
+        } else if (!inWord) {
+            weight += 2;
+            inWord = true;
+        }
+    }
+    return weight > 0 && weight < 3;
+}
 
 std::vector<Token> tokenize(const std::vector<uint32_t>& text, std::size_t begin, std::size_t end) {
     std::vector<Token> tokens;
@@ -32,7 +85,7 @@ std::vector<Token> tokenize(const std::vector<uint32_t>& text, std::size_t begin
         }
         i = j;
     }
-    return tokens;
+    return keepPunctuationAttached(text, tokens);
 }
 
 class LineBuilder {
@@ -104,6 +157,43 @@ private:
     float width_ = 0;
     bool wrapped_ = false;
 };
+
+using Lines = std::vector<std::vector<uint32_t>>;
+
+Lines greedyLines(const std::vector<uint32_t>& text, const std::vector<Token>& tokens, float maxWidth,
+                  const Advance& advance) {
+    Lines lines;
+    LineBuilder builder(text, maxWidth, advance, lines);
+    for (const Token& token : tokens) builder.add(token);
+    builder.finish();
+    return lines;
+}
+
+// Greedy breaking, then, when that leaves a stray last line, the same breaking in a
+// slightly narrower box: the first width that keeps the line count and ends on a
+// fuller line wins, so the paragraph looks balanced instead of ending on one word.
+Lines breakParagraph(const std::vector<uint32_t>& text, const std::vector<Token>& tokens, float maxWidth,
+                     const Advance& advance) {
+    Lines lines = greedyLines(text, tokens, maxWidth, advance);
+    if (lines.size() < 2 || !isRunt(lines.back())) return lines;
+    // Never so narrow that a word would be cut between its letters.
+    float widestWord = 0;
+    for (const Token& token : tokens) {
+        float w = 0;
+        for (std::size_t i = token.begin; i < token.end; ++i) w += advance(i == token.begin ? 0 : text[i - 1], text[i]);
+        if (!token.space) widestWord = std::max(widestWord, w);
+    }
+    constexpr int kTrials = 10;          // down to 60 % of the box
+    constexpr float kTrialStep = 0.04f;  // of the box's width
+    for (int trial = 1; trial <= kTrials; ++trial) {
+        const float width = maxWidth * (1.0f - kTrialStep * static_cast<float>(trial));
+        if (width < widestWord) break;
+        Lines narrower = greedyLines(text, tokens, width, advance);
+        if (narrower.size() > lines.size()) break;
+        if (!isRunt(narrower.back())) return narrower;
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -186,9 +276,8 @@ std::vector<std::vector<uint32_t>> breakLines(const std::vector<uint32_t>& text,
         // Texts written on Windows end their lines with "\r\n"; the "\r" is part of the break.
         const std::size_t stop = end > begin && end < text.size() && text[end - 1] == '\r' ? end - 1 : end;
         if (maxWidth > 0) {
-            LineBuilder builder(text, maxWidth, advance, lines);
-            for (const Token& token : tokenize(text, begin, stop)) builder.add(token);
-            builder.finish();
+            const auto paragraph = breakParagraph(text, tokenize(text, begin, stop), maxWidth, advance);
+            lines.insert(lines.end(), paragraph.begin(), paragraph.end());
         } else {
             lines.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(begin),
                                text.begin() + static_cast<std::ptrdiff_t>(stop));

@@ -22,7 +22,10 @@ using Advance = std::function<float(uint32_t previous, uint32_t codePoint)>;
 
 // Splits at "\n" and, when maxWidth > 0, before a word (or a Chinese
 // character) that would pass maxWidth; spaces at a wrap are dropped. A word
-// wider than maxWidth alone is cut between characters.
+// wider than maxWidth alone is cut between characters. Chinese punctuation
+// stays with its character, and a paragraph whose last line would hold a
+// single word (or two Chinese characters) is broken a little narrower when
+// that ends it on a fuller line in the same number of lines.
 std::vector<std::vector<uint32_t>> breakLines(const std::vector<uint32_t>& text, float maxWidth,
                                               const Advance& advance);
 

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -113,7 +114,7 @@ bool KeyValueStore::openFile(const std::string& filePath) {
             return false;
         }
         // A second handle on the same file (another store, a child process) waits instead of failing.
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
         rc = quickCheck(db);
         if (rc == SQLITE_OK) {
             db_ = db;
@@ -220,6 +221,10 @@ sqlite3_stmt* KeyValueStore::findLocked(const std::string& key) {
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     std::lock_guard<std::mutex> lock(mutex_);
+    auto kept = unwritten_.find(key);
+    if (kept != unwritten_.end()) {
+        return kept->second.isText ? std::atoi(kept->second.text.c_str()) : kept->second.number;
+    }
     sqlite3_stmt* row = findLocked(key);
     if (!row) return defaultValue;
     int value = sqlite3_column_int(row, 0);
@@ -229,6 +234,10 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
     std::lock_guard<std::mutex> lock(mutex_);
+    auto kept = unwritten_.find(key);
+    if (kept != unwritten_.end()) {
+        return kept->second.isText ? kept->second.text : std::to_string(kept->second.number);
+    }
     sqlite3_stmt* row = findLocked(key);
     if (!row) return defaultValue;
     const unsigned char* text = sqlite3_column_text(row, 0);
@@ -241,27 +250,68 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (writeLocked(key, false, value, {})) return;
-    fallBackToMemory(db_ ? sqlite3_errmsg(db_) : nullptr);
-    writeLocked(key, false, value, {});
+    writeLocked({{key, Value{false, value, {}}}});
 }
 
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (writeLocked(key, true, 0, value)) return;
-    fallBackToMemory(db_ ? sqlite3_errmsg(db_) : nullptr);
-    writeLocked(key, true, 0, value);
+    writeLocked({{key, Value{true, 0, value}}});
 }
 
-// One statement outside any open transaction: SQLite commits it before step returns.
-bool KeyValueStore::writeLocked(const std::string& key, bool isText, int number, const std::string& text) {
-    if (!upsert_) return false;
+void KeyValueStore::setIntegers(const std::vector<std::pair<std::string, int>>& values) {
+    std::vector<std::pair<std::string, Value>> batch;
+    batch.reserve(values.size());
+    for (const auto& entry : values) batch.push_back({entry.first, Value{false, entry.second, {}}});
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(std::move(batch));
+}
+
+void KeyValueStore::writeLocked(std::vector<std::pair<std::string, Value>> values) {
+    bool wasBehind = !unwritten_.empty();
+    for (auto& entry : values) unwritten_[entry.first] = std::move(entry.second);
+    if (unwritten_.empty()) return;
+    if (commitLocked(unwritten_)) {
+        if (wasBehind) {
+            log("KeyValueStore: %s takes writes again; every kept value is written", path_.c_str());
+            sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        }
+        unwritten_.clear();
+        return;
+    }
+    if (!wasBehind) {
+        logError("KeyValueStore: cannot write %s (%s); keeping the values to write as soon as it can",
+                 path_.c_str(), db_ ? sqlite3_errmsg(db_) : "no database");
+        // Later retries must not stall every change for the whole time-out.
+        if (db_) sqlite3_busy_timeout(db_, kRetryBusyTimeoutMs);
+    }
+}
+
+// Every value in one transaction; on any failure nothing of it stays in the file.
+bool KeyValueStore::commitLocked(const std::map<std::string, Value>& values) {
+    if (!db_ || !upsert_) return false;
+    bool single = values.size() == 1;
+    // One statement outside a transaction is committed by SQLite before step returns.
+    if (!single && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (const auto& entry : values) {
+        if (!stepUpsertLocked(entry.first, entry.second)) {
+            ok = false;
+            break;
+        }
+    }
+    if (single) return ok;
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool KeyValueStore::stepUpsertLocked(const std::string& key, const Value& value) {
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (isText) {
-        sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (value.isText) {
+        sqlite3_bind_text(upsert_, 2, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
     } else {
-        sqlite3_bind_int(upsert_, 2, number);
+        sqlite3_bind_int(upsert_, 2, value.number);
     }
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
@@ -270,7 +320,15 @@ bool KeyValueStore::writeLocked(const std::string& key, bool isText, int number,
 
 void KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ && !path_.empty()) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (!unwritten_.empty()) writeLocked({});
+    if (db_ && !path_.empty() && unwritten_.empty()) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+}
+
+size_t KeyValueStore::unwrittenCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unwritten_.size();
 }
 
 bool KeyValueStore::isPersistent() const {

@@ -2,14 +2,23 @@
 // file (player.db by default) in the data folder given at open.
 //
 // Every set is its own committed transaction, so a process killed right after
-// a set keeps the value. A file that cannot be used is never overwritten: a
-// broken one is moved aside as "<name>.broken-N" and a fresh file started;
-// when no file can be used at all the store keeps working in memory and says
-// so in the error log. All calls may come from any thread.
+// a set keeps the value; setIntegers() commits several keys as one. A file that
+// cannot be used at open is never overwritten: a broken one is moved aside as
+// "<name>.broken-N" and a fresh file started; when no file can be used at all
+// the store keeps working in memory and says so in the error log.
+//
+// A write that fails on an open file (another process holds the lock past the
+// busy time-out, a full disk) is kept, not lost: reads see it at once, and the
+// kept values go to the file with the next write or flush that can reach it.
+// One error line starts such an outage and one line ends it. All calls may come
+// from any thread.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +28,10 @@ namespace tp {
 class KeyValueStore {
 public:
     static constexpr const char* kDefaultFileName = "player.db";
+    // Milliseconds a write waits for another process's lock on the file before it is kept for later.
+    static constexpr int kBusyTimeoutMs = 1000;
+    // While values wait to be written, each retry waits only this long, so play never stalls on it.
+    static constexpr int kRetryBusyTimeoutMs = 20;
 
     // In memory until open() is called.
     KeyValueStore();
@@ -41,8 +54,12 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
     void setStringForKey(const std::string& key, const std::string& value);
-    // Writes are already committed; this folds the write-ahead log into the file.
+    // All of them in one transaction: after a kill, either every one is in the file or none.
+    void setIntegers(const std::vector<std::pair<std::string, int>>& values);
+    // Writes any kept values, then folds the write-ahead log into the file.
     void flush();
+    // Values set but not yet in the file (a busy or unwritable file); 0 normally.
+    size_t unwrittenCount() const;
 
     // False while the store keeps its data in memory only.
     bool isPersistent() const;
@@ -55,7 +72,15 @@ private:
     bool prepare();
     void closeLocked();
     void fallBackToMemory(const char* why);
-    bool writeLocked(const std::string& key, bool isText, int number, const std::string& text);
+    struct Value {
+        bool isText = false;
+        int number = 0;
+        std::string text;
+    };
+    // Keeps `values`, then writes every kept value in one transaction if the file takes it.
+    void writeLocked(std::vector<std::pair<std::string, Value>> values);
+    bool commitLocked(const std::map<std::string, Value>& values);
+    bool stepUpsertLocked(const std::string& key, const Value& value);
     sqlite3_stmt* findLocked(const std::string& key);
 
     mutable std::mutex mutex_;
@@ -63,6 +88,8 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
+    // Set but not yet in the file; reads look here first.
+    std::map<std::string, Value> unwritten_;
 };
 
 }  // namespace tp

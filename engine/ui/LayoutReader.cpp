@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/ui/Button.h"
@@ -23,6 +24,12 @@ namespace tp {
 
 namespace {
 
+// Design points far beyond any screen; sizes and positions stay within them.
+constexpr double kFar = 100000;
+constexpr double kMaxFontSize = 512;
+constexpr double kMaxScale = 100;
+constexpr int kMaxAtlasCell = 4096;
+
 // One reading: knows the file, so every complaint names it and the widget.
 class Reading {
 public:
@@ -36,11 +43,16 @@ private:
     }
 
     // --- typed fields: a wrong type is logged and the default kept ------------
-    bool number(const Json::Value& entry, const char* key, float& out, const std::string& path) const;
+    // Numbers are kept within [min, max] (logged when not), so no file can ask for a glyph
+    // atlas of a million points or a widget at 1e300.
+    bool number(const Json::Value& entry, const char* key, float& out, const std::string& path, double min = -kFar,
+                double max = kFar) const;
     bool integer(const Json::Value& entry, const char* key, int& out, const std::string& path) const;
     bool flag(const Json::Value& entry, const char* key, bool& out, const std::string& path) const;
     bool text(const Json::Value& entry, const char* key, std::string& out, const std::string& path) const;
-    bool pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path) const;
+    bool pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path,
+              double min = -kFar, double max = kFar) const;
+    float inRange(double value, const char* key, const std::string& path, double min, double max, float fallback) const;
     bool colour(const Json::Value& entry, const char* key, Color4B& out, const std::string& path) const;
     // An image state: {"file": name} or {"frame": name}.
     bool image(const Json::Value& entry, const char* state, std::string& name, TextureSource& source,
@@ -68,15 +80,22 @@ const Json::Value& field(const Json::Value& entry, const char* key) {
     return entry.isObject() && entry.isMember(key) ? entry[key] : none;
 }
 
-bool Reading::number(const Json::Value& entry, const char* key, float& out, const std::string& path) const {
+bool Reading::number(const Json::Value& entry, const char* key, float& out, const std::string& path, double min,
+                     double max) const {
     const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isNumeric()) {
         complain(path, std::string("\"") + key + "\" is not a number");
         return false;
     }
-    out = v.asFloat();
+    out = inRange(v.asDouble(), key, path, min, max, out);
     return true;
+}
+
+float Reading::inRange(double value, const char* key, const std::string& path, double min, double max,
+                       float fallback) const {
+    return static_cast<float>(checkedNumber("LayoutReader: " + label_, "widget " + path + " \"" + key + "\"", value,
+                                            min, max, fallback));
 }
 
 bool Reading::integer(const Json::Value& entry, const char* key, int& out, const std::string& path) const {
@@ -112,15 +131,16 @@ bool Reading::text(const Json::Value& entry, const char* key, std::string& out, 
     return true;
 }
 
-bool Reading::pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path) const {
+bool Reading::pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path,
+                   double min, double max) const {
     const Json::Value& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isArray() || v.size() != 2 || !v[0].isNumeric() || !v[1].isNumeric()) {
         complain(path, std::string("\"") + key + "\" is not a pair of numbers");
         return false;
     }
-    a = v[0].asFloat();
-    b = v[1].asFloat();
+    a = inRange(v[0].asDouble(), key, path, min, max, a);
+    b = inRange(v[1].asDouble(), key, path, min, max, b);
     return true;
 }
 
@@ -207,7 +227,7 @@ Widget* Reading::make(const std::string& kind, const Json::Value& entry, const s
 
 void Reading::applySize(Widget* widget, const Json::Value& entry, const std::string& path) {
     float w = 0, h = 0;
-    if (pair(entry, "size", w, h, path)) {
+    if (pair(entry, "size", w, h, path, -kFar, kFar)) {
         if (w < 0 || h < 0) {
             complain(path, "\"size\" is negative");
             return;
@@ -219,8 +239,8 @@ void Reading::applySize(Widget* widget, const Json::Value& entry, const std::str
 void Reading::applyCommon(Widget* widget, const Json::Value& entry, const std::string& path) {
     float x = 0, y = 0;
     if (pair(entry, "position", x, y, path)) widget->setPosition(Vec2(x, y));
-    if (pair(entry, "anchor", x, y, path)) widget->setAnchorPoint(Vec2(x, y));
-    if (pair(entry, "scale", x, y, path)) {
+    if (pair(entry, "anchor", x, y, path, -kMaxScale, kMaxScale)) widget->setAnchorPoint(Vec2(x, y));
+    if (pair(entry, "scale", x, y, path, -kMaxScale, kMaxScale)) {
         widget->setScaleX(x);
         widget->setScaleY(y);
     }
@@ -266,7 +286,7 @@ Widget* Reading::makeButton(const Json::Value& entry, const std::string& path) {
     float size = 0;
     Color4B color;
     if (text(title, "font", words, path)) button->setTitleFontName(words);
-    if (number(title, "fontSize", size, path)) button->setTitleFontSize(size);
+    if (number(title, "fontSize", size, path, 1, kMaxFontSize)) button->setTitleFontSize(size);
     if (colour(title, "color", color, path)) button->setTitleColor(Color3B(color.r, color.g, color.b));
     if (text(title, "text", words, path)) button->setTitleText(words);
     return button;
@@ -286,7 +306,10 @@ Widget* Reading::makeImageView(const Json::Value& entry, const std::string& path
             !centre[2].isNumeric() || !centre[3].isNumeric() || !sized)
             complain(path, "\"scale9\" takes [x, y, w, h] of the centre part, with a \"size\"");
         else
-            view->setScale9(Rect(centre[0].asFloat(), centre[1].asFloat(), centre[2].asFloat(), centre[3].asFloat()),
+            view->setScale9(Rect(inRange(centre[0].asDouble(), "scale9", path, 0, kFar, 0),
+                                 inRange(centre[1].asDouble(), "scale9", path, 0, kFar, 0),
+                                 inRange(centre[2].asDouble(), "scale9", path, 0, kFar, 0),
+                                 inRange(centre[3].asDouble(), "scale9", path, 0, kFar, 0)),
                             Size(w, h));
     }
     return view;
@@ -300,7 +323,7 @@ Widget* Reading::makeLabelBMFont(const Json::Value& entry, const std::string& pa
     TextHAlignment align = TextHAlignment::Left;
     if (hAlign(words, "align", align, path)) label->setAlignment(align);
     float width = 0;
-    if (number(words, "width", width, path)) label->setWidth(width);
+    if (number(words, "width", width, path, 0, kFar)) label->setWidth(width);
     Color4B color;
     if (colour(words, "color", color, path)) label->setTextColor(Color3B(color.r, color.g, color.b));
     if (text(words, "font", value, path)) label->setFntFile(value);
@@ -318,8 +341,8 @@ Widget* Reading::makeLabelAtlas(const Json::Value& entry, const std::string& pat
     int width = 0, height = 0;
     const bool ok = text(atlas, "file", file, path) & integer(atlas, "cellWidth", width, path) &
                     integer(atlas, "cellHeight", height, path) & text(atlas, "startChar", start, path);
-    if (!ok || start.size() != 1 || width <= 0 || height <= 0) {
-        complain(path, "a LabelAtlas needs \"atlas\": file, cellWidth, cellHeight above 0 and one startChar");
+    if (!ok || start.size() != 1 || width <= 0 || height <= 0 || width > kMaxAtlasCell || height > kMaxAtlasCell) {
+        complain(path, "a LabelAtlas needs \"atlas\": file, cellWidth, cellHeight in 1..4096 and one startChar");
         return label;
     }
     label->setProperty(value, file, width, height, static_cast<unsigned char>(start[0]));
@@ -334,7 +357,7 @@ Widget* Reading::makeText(const Json::Value& entry, const std::string& path) {
     float size = 0, w = 0, h = 0;
     Color4B color;
     if (text(words, "font", value, path)) label->setFontName(value);
-    if (number(words, "fontSize", size, path)) label->setFontSize(size);
+    if (number(words, "fontSize", size, path, 1, kMaxFontSize)) label->setFontSize(size);
     if (colour(words, "color", color, path)) label->setTextColor(Color3B(color.r, color.g, color.b));
     TextHAlignment align = TextHAlignment::Left;
     if (hAlign(words, "align", align, path)) label->setTextHorizontalAlignment(align);
@@ -357,7 +380,7 @@ Widget* Reading::makeLoadingBar(const Json::Value& entry, const std::string& pat
     TextureSource source;
     if (image(entry, "bar", name, source, path)) bar->loadTexture(name, source);
     float percent = 100;
-    if (number(entry, "percent", percent, path)) bar->setPercent(percent);
+    if (number(entry, "percent", percent, path, 0, 100)) bar->setPercent(percent);
     if (text(entry, "direction", direction, path)) {
         if (direction == "left") bar->setDirection(LoadingBarDirection::Left);
         else if (direction == "right") bar->setDirection(LoadingBarDirection::Right);
@@ -404,7 +427,14 @@ Widget* LayoutReader::widgetFromString(const std::string& text, const std::strin
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+    } catch (const Json::Exception& e) {
+        // Nesting deeper than jsoncpp's limit throws rather than failing.
+        errors = e.what();
+    }
+    if (!parsed) {
         // jsoncpp writes "* Line 3, Column 7\n  Missing ...": one line reads better in a log.
         for (char& c : errors)
             if (c == '\n') c = ' ';

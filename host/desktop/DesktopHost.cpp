@@ -3,40 +3,57 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
+#include <fstream>
+#include <iostream>
+#include <memory>
 
 #include "Classes/shell/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/input/KeyDispatcher.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/platform/Application.h"
 #include "engine/render/SdlRenderer.h"
-#include "host/desktop/HostSetup.h"
+#include "host/common/HostLoop.h"
+#include "host/common/HostSetup.h"
+#include "host/desktop/WindowSize.h"
+#include "host/headless/ScriptDriver.h"
 
 namespace {
-
-constexpr int kMouseFinger = 0;
 
 class Window {
 public:
     explicit Window(const Options& options) : options_(options) {}
-    int run();
+    ~Window();
+    bool open();
+    HostLoop& loop() { return *loop_; }
+    // The player plays until they close the window (or --frames run out).
+    void play();
+    // The driver's commands play in the window; returns the driver's exit code.
+    int playScript(std::istream& in);
 
 private:
-    bool open();
+    // Hands the waiting events to the game; false once the player closed the window.
+    bool pumpEvents();
     void handle(const SDL_Event& event);
-    void touch(Uint32 type, int x, int y);
-    void setBackground(bool background);
+    void touch(SingleFinger::Phase phase, int x, int y);
     void resized();
+    // Sleeps what is left of a 1/60 s frame that began at `start`.
+    void keepTime(Uint64 start) const;
+    // One frame of a script: waits out the background, pumps, runs, keeps time.
+    bool scriptFrame();
 
     const Options& options_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<tp::SdlRenderer> renderer_;
-    bool fingerDown_ = false;
-    bool background_ = false;
+    std::unique_ptr<HostLoop> loop_;
+    // A script plays: the mouse is the player's no more.
+    bool scripted_ = false;
     bool quit_ = false;
 };
+
+Window::~Window() {
+    loop_.reset();
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+}
 
 bool Window::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -44,44 +61,72 @@ bool Window::open() {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow("Tumbleplum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowSize size{options_.width, options_.height};
+    if (size.width <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        size = WindowSize::fit(usable.w, usable.h);
+    }
+    window_ = SDL_CreateWindow("Tumbleplum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         tp::logError("cannot open a window: %s", SDL_GetError());
         return false;
     }
+    tp::log("window: %d × %d points", size.width, size.height);
     renderer_ = tp::SdlRenderer::createForWindow(window_);
-    return renderer_ != nullptr;
+    if (!renderer_) return false;
+    AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
+    loop_ = std::make_unique<HostLoop>(renderer_.get());
+    return true;
 }
 
-int Window::run() {
-    if (!open()) return 1;
-    AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
+void Window::play() {
     tp::Director* director = tp::Director::getInstance();
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    long frame = 0;
-    while (!quit_ && !director->isEnded() && (options_.frames == 0 || frame < options_.frames)) {
-        for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+    while (pumpEvents() && !director->isEnded() && (options_.frames == 0 || loop_->frames() < options_.frames)) {
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) advances the game one capped step.
         const float dt = static_cast<float>(std::min(0.1, (now - last) / frequency));
         last = now;
-        if (background_) {
+        if (loop_->isBackground()) {
             SDL_Delay(50);
             continue;
         }
-        director->mainLoop(dt);
-        director->drawScene(*renderer_);
-        ++frame;
-        // Present waits for the display when vsync is on; this keeps 60 Hz without it.
-        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        const double interval = director->getAnimationInterval();
-        if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+        loop_->frame(dt);
+        keepTime(now);
     }
-    renderer_.reset();
-    SDL_DestroyWindow(window_);
-    return 0;
+}
+
+int Window::playScript(std::istream& in) {
+    scripted_ = true;
+    ScriptDriver driver(*loop_, std::cout, std::cerr);
+    driver.setFrameStep([this] { return scriptFrame(); });
+    return driver.run(in);
+}
+
+bool Window::scriptFrame() {
+    // A frame in the background would not count, and the replay would slip.
+    while (pumpEvents() && loop_->isBackground()) SDL_Delay(50);
+    if (quit_) return false;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    loop_->frame(ScriptDriver::kFrame);
+    if (!options_.fast) keepTime(start);
+    return true;
+}
+
+void Window::keepTime(Uint64 start) const {
+    // Present waits for the display when vsync is on; this keeps 60 Hz without it.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = (SDL_GetPerformanceCounter() - start) / frequency;
+    const double interval = tp::Director::getInstance()->getAnimationInterval();
+    if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+}
+
+bool Window::pumpEvents() {
+    for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+    return !quit_;
 }
 
 void Window::handle(const SDL_Event& event) {
@@ -91,25 +136,29 @@ void Window::handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) touch(event.type, event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT)
+            touch(event.type == SDL_MOUSEBUTTONDOWN ? SingleFinger::Phase::Down : SingleFinger::Phase::Up,
+                  event.button.x, event.button.y);
         break;
     case SDL_MOUSEMOTION:
-        if (fingerDown_) touch(event.type, event.motion.x, event.motion.y);
+        // Only a drag is a finger; a mouse that hovers touches nothing.
+        if (event.motion.state & SDL_BUTTON_LMASK) touch(SingleFinger::Phase::Move, event.motion.x, event.motion.y);
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-                                  event.key.keysym.sym == SDLK_AC_BACK))
-            tp::Director::getInstance()->getKeyDispatcher()->backClicked();
+        if (!scripted_ && !event.key.repeat &&
+            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+             event.key.keysym.sym == SDLK_AC_BACK))
+            loop_->backKey();
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            setBackground(true);
+            loop_->setBackground(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-            setBackground(false);
+            loop_->setBackground(false);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resized();
@@ -123,40 +172,15 @@ void Window::handle(const SDL_Event& event) {
     }
 }
 
-void Window::touch(Uint32 type, int x, int y) {
+void Window::touch(SingleFinger::Phase phase, int x, int y) {
+    if (scripted_) return;
     tp::Director* director = tp::Director::getInstance();
     // Window coordinates are in screen points; the drawable may have more pixels.
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     const float px = static_cast<float>(x) * renderer_->outputWidth() / std::max(1, windowW);
     const float py = static_cast<float>(y) * renderer_->outputHeight() / std::max(1, windowH);
-    const std::vector<int> ids{kMouseFinger};
-    const std::vector<tp::Vec2> points{director->pixelToDesign(tp::Vec2(px, py))};
-    tp::TouchDispatcher* touches = director->getTouchDispatcher();
-    if (type == SDL_MOUSEBUTTONDOWN) {
-        if (!director->areTouchesEnabled()) return;
-        fingerDown_ = true;
-        touches->touchesBegan(ids, points);
-    } else if (type == SDL_MOUSEMOTION) {
-        touches->touchesMoved(ids, points);
-    } else if (fingerDown_) {
-        fingerDown_ = false;
-        touches->touchesEnded(ids, points);
-    }
-}
-
-void Window::setBackground(bool background) {
-    if (background == background_) return;
-    background_ = background;
-    tp::Application* app = tp::Application::getInstance();
-    if (!app) return;
-    if (background) {
-        tp::Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
-        fingerDown_ = false;
-        app->applicationDidEnterBackground();
-    } else {
-        app->applicationWillEnterForeground();
-    }
+    loop_->touch(phase, director->pixelToDesign(tp::Vec2(px, py)));
 }
 
 void Window::resized() {
@@ -168,9 +192,29 @@ void Window::resized() {
 }  // namespace
 
 int DesktopHost::run(const Options& options) {
+    std::ifstream script;
+    if (!HostSetup::openScript(options, script)) return 2;
+    // A player reads the log only when something fails; --verbose shows the rest.
+    if (!options.verbose) {
+        tp::setLogSink([](tp::LogLevel level, const std::string& line) {
+            if (level == tp::LogLevel::Error) std::cerr << line << std::endl;
+        });
+    }
     if (!HostSetup::prepare(options)) return 1;
-    Window window(options);
-    const int code = window.run();
+    int code = 1;
+    {
+        Window window(options);
+        if (window.open()) {
+            HostSetup::configure(window.loop(), options);
+            if (options.script.empty()) {
+                window.play();
+                code = 0;
+            } else {
+                code = window.playScript(script);
+            }
+            HostSetup::finish(window.loop(), options);
+        }
+    }
     HostSetup::shutdown();
     return code;
 }

@@ -1,9 +1,11 @@
 // DesktopHost: the game in a resizable window. The mouse is one finger,
 // Escape and Backspace are the back key, and hiding or minimising the window
-// sends the game to the background.
+// sends the game to the background. With --script the driver's commands
+// play in the window instead of the player (at 60 frames a second, or as
+// fast as it draws with --fast).
 #pragma once
 
-#include "host/desktop/Options.h"
+#include "host/common/Options.h"
 
 class DesktopHost {
 public:

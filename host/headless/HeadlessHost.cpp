@@ -6,7 +6,8 @@
 
 #include "Classes/shell/AppDelegate.h"
 #include "engine/base/Log.h"
-#include "host/desktop/HostSetup.h"
+#include "host/common/HostLoop.h"
+#include "host/common/HostSetup.h"
 #include "host/headless/ScriptDriver.h"
 
 int HeadlessHost::run(const Options& options) {
@@ -15,20 +16,17 @@ int HeadlessHost::run(const Options& options) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     std::ifstream file;
-    if (!options.script.empty()) {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "cannot read the script " << options.script << std::endl;
-            return 2;
-        }
-    }
+    if (!HostSetup::openScript(options, file)) return 2;
     // Standard output carries only what the script asks for (`state` lines);
     // every log line goes to standard error.
     tp::setLogSink([](tp::LogLevel, const std::string& line) { std::cerr << line << std::endl; });
     if (!HostSetup::prepare(options)) return 1;
     AppDelegate::surfaceCreated(640, 1136);
-    ScriptDriver driver(std::cout, std::cerr);
+    HostLoop loop;
+    HostSetup::configure(loop, options);
+    ScriptDriver driver(loop, std::cout, std::cerr);
     const int code = driver.run(options.script.empty() ? std::cin : file);
+    HostSetup::finish(loop, options);
     HostSetup::shutdown();
     return code;
 }

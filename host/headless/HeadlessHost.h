@@ -1,7 +1,7 @@
 // HeadlessHost: the game with no window, driven by a script at 1/60 s a frame.
 #pragma once
 
-#include "host/desktop/Options.h"
+#include "host/common/Options.h"
 
 class HeadlessHost {
 public:

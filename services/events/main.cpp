@@ -1,13 +1,16 @@
-// tumbleplum_events: receives the game's event batches and stores them in SQLite.
-//   tumbleplum_events [--host 127.0.0.1] [--port 8080] [--db events.db] [--exit-after SECONDS]
+// tumbleplum_events: receives the game's event batches and stores them in SQLite
+// (a file, the default) or PostgreSQL (--db postgresql://...).
+//   tumbleplum_events [--host 127.0.0.1] [--port 8080] [--db events.db | --db postgresql://...] [--exit-after SECONDS]
 // Prints "listening on HOST:PORT" once it takes requests (--port 0 picks a free port).
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -76,14 +79,22 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A thousand connections need a thousand descriptors; the usual soft limit is 1,024 in all.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
-    EventStore store;
     std::string error;
-    if (!store.open(options.db, error)) {
-        std::fprintf(stderr, "tumbleplum_events: cannot open %s: %s\n", options.db.c_str(), error.c_str());
+    std::unique_ptr<EventStore> store = EventStore::open(options.db, error);
+    if (!store) {
+        // A PostgreSQL URI may carry a password: name only the kind of store.
+        std::fprintf(stderr, "tumbleplum_events: cannot open the %s store: %s\n",
+                     options.db.rfind("postgres", 0) == 0 ? "PostgreSQL" : options.db.c_str(), error.c_str());
         return 1;
     }
-    EventService service(store);
+    EventService service(*store);
     int port = service.bind(options.host, options.port);
     if (port < 0) {
         std::fprintf(stderr, "tumbleplum_events: cannot listen on %s:%d\n", options.host.c_str(), options.port);

@@ -304,7 +304,18 @@ TEST_F(Sounds, CombosRiseInPitch) {
   }
 }
 
-TEST_F(Sounds, TunesAreLoopsOfTwentyToThirtySeconds) {
+// RMS of samples [begin, end) of a mono 16-bit chunk.
+double rmsOf(const Mix_Chunk* chunk, size_t begin, size_t end) {
+  const auto* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+  double sum = 0;
+  for (size_t i = begin; i < end; ++i) sum += double(s[i]) * s[i];
+  return end > begin ? std::sqrt(sum / double(end - begin)) : 0.0;
+}
+
+// The tunes loop for as long as a screen is shown: each lasts a minute or more, and decoded as
+// the game decodes it (the encoder's padding dropped) it is as loud where it joins as a tune
+// is anywhere, instead of fading to silence every time round.
+TEST_F(Sounds, TunesAreSeamlessLoopsOfAMinuteOrMore) {
   for (const char* name : {"music/music.mp3", "music/music2.mp3"}) {
     SCOPED_TRACE(name);
     const std::vector<unsigned char> bytes = readBytes(kResources + name);
@@ -314,8 +325,23 @@ TEST_F(Sounds, TunesAreLoopsOfTwentyToThirtySeconds) {
     ASSERT_NE(music, nullptr) << Mix_GetError();
     const double seconds = Mix_MusicDuration(music);
     Mix_FreeMusic(music);
-    EXPECT_GE(seconds, 18.0);
-    EXPECT_LE(seconds, 32.0);
+    EXPECT_GE(seconds, 60.0);
+    EXPECT_LE(seconds, 120.0);
+
+    Mix_Chunk* chunk = Mix_LoadWAV((kResources + name).c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    const size_t samples = chunk->alen / 2;
+    // No encoder silence is left at either end: the decoded length is the tune's own.
+    EXPECT_NEAR(double(samples) / 44100.0, seconds, 0.03);
+    const double whole = rmsOf(chunk, 0, samples);
+    const size_t quarter = 44100 / 4, tenth = 44100 / 10;
+    double quietestJoinSide = 1e9;
+    for (size_t begin : {size_t(0), samples - quarter}) quietestJoinSide = std::min(quietestJoinSide, rmsOf(chunk, begin, begin + quarter));
+    EXPECT_GT(quietestJoinSide, 0.1 * whole) << "the loop fades or falls silent where it starts again";
+    // Nor is there a gap of a tenth of a second at the very join.
+    EXPECT_GT(rmsOf(chunk, 0, tenth), 0.02 * whole);
+    EXPECT_GT(rmsOf(chunk, samples - tenth, samples), 0.02 * whole);
+    Mix_FreeChunk(chunk);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BoardTestSupport.h"
+#include "engine/resources/TmxMap.h"
 
 namespace boardtest {
 namespace {
@@ -141,6 +142,44 @@ TEST_F(BoardBuildTest, ChosenItemsAreSeededTooAndConsumed) {
     EXPECT_EQ(pieces(buildWithItems()), codes);
 }
 
+TEST_F(BoardBuildTest, ChosenItemsKeepWhatTheirCellsHold) {
+    data->ownHero(0, 1);
+    data->ownHero(1, 1);
+    auto withItems = [this](const Properties& rules, const std::vector<std::string>& rows) {
+        GridObjectArray* board = GridObjectArray::createWithPlayData(data);
+        board->setItemChosen(0, true);
+        board->setItemChosen(1, true);
+        board->initWithtmx(tp::TmxMap::createWithXml(levelXml(rules, rows), "items"));
+        return board;
+    };
+    // Every cell jelly: the two items lie on jelly, and all 81 are still to clear.
+    const std::vector<std::string> allJelly(9, "jjjjjjjjj");
+    Properties jellyRules = plainRules();
+    jellyRules.emplace_back("targetMode", 1);
+    GridObjectArray* jelly = withItems(jellyRules, allJelly);
+    EXPECT_EQ(jelly->jellyLeft, 81);
+    EXPECT_EQ(jelly->initJellyCount, 81);
+    int itemsOnJelly = 0;
+    for (const auto& row : jelly->grid)
+        for (const GridObject* cell : row) itemsOnJelly += cell->isSpecialObject() && cell->hasJellyImage() ? 1 : 0;
+    EXPECT_EQ(itemsOnJelly, 2);
+    // Countdown, licorice and gourd cells keep their own pieces: the items take the two plain cells.
+    std::vector<std::string> owned(9, "xxxqqqggg");
+    owned[4] = "xx.qqq.gg";
+    Properties ownedRules = plainRules();
+    ownedRules.emplace_back("targetMode", 3);
+    data->ownHero(0, 1);
+    data->ownHero(1, 1);
+    GridObjectArray* board = withItems(ownedRules, owned);
+    EXPECT_TRUE(board->grid[4][2]->isSpecialObject());
+    EXPECT_TRUE(board->grid[4][6]->isSpecialObject());
+    EXPECT_EQ(board->pepperCount, 26);
+    EXPECT_EQ(board->licoriceCount, 27);
+    EXPECT_EQ(board->gourdOnBoard, 26);
+    EXPECT_EQ(data->getHeroCount(0), 0);
+    EXPECT_EQ(data->getHeroCount(1), 0);
+}
+
 TEST_F(BoardBuildTest, ANewBoardHasNoLineOfThreeAndAMove) {
     for (int seed = 1; seed <= 25; ++seed) {
         for (int colours : {3, 5, 6}) {
@@ -197,7 +236,13 @@ TEST_F(BoardBuildTest, BrokenOrMissingLevelFilesAreLoggedAndLeaveAnEmptyBoard) {
     for (const std::string& file : {std::string(path), std::string("level/9999.tmx")}) {
         errors.clear();
         GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-        board->initWithTmxFile(file);
+        // The broken file is one the test chose; the missing one an asset name.
+        if (file.front() == '/') {
+            board->initWithtmx(tp::TmxMap::createFromChosenFile(file));
+            EXPECT_TRUE(loggedContaining("not XML")) << file;
+        } else {
+            board->initWithTmxFile(file);
+        }
         EXPECT_TRUE(loggedContaining(file)) << file;
         for (int code : pieces(board)) EXPECT_EQ(code, -1);
     }

@@ -2,6 +2,8 @@
 // holes, the cell under a touch, jelly, locks, pass-throughs and clouds.
 #include <gtest/gtest.h>
 
+#include "engine/resources/TmxMap.h"
+
 #include <cmath>
 
 #include "BoardTestSupport.h"
@@ -55,7 +57,7 @@ TEST_F(BoardLayoutTest, LatticeTileFollowsTheMissingNeighbours) {
 
 TEST_F(BoardLayoutTest, AHoleSurroundedOnFourSidesGetsFourCorners) {
     GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-    board->initWithTmxFile(fixture("holes.tmx"));
+    board->initWithtmx(tp::TmxMap::createFromChosenFile(fixture("holes.tmx")));
     ASSERT_TRUE(errors.empty()) << errors.front();
     const GridObject* hole = board->grid[4][4];
     EXPECT_EQ(hole->gridImage, nullptr);
@@ -94,7 +96,7 @@ TEST_F(BoardLayoutTest, PlayingAreaIsCentredOnTheScreen) {
 
 TEST_F(BoardLayoutTest, PointsMapToTheCellUnderThem) {
     GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-    board->initWithTmxFile(fixture("holes.tmx"));
+    board->initWithtmx(tp::TmxMap::createFromChosenFile(fixture("holes.tmx")));
     struct Case {
         const char* what;
         tp::Vec2 point;
@@ -122,7 +124,7 @@ TEST_F(BoardLayoutTest, PointsMapToTheCellUnderThem) {
 
 TEST_F(BoardLayoutTest, PassThroughsLinkTheirCellsAndOnlyANonZeroCloudDrawsClouds) {
     GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-    board->initWithTmxFile(fixture("holes.tmx"));
+    board->initWithtmx(tp::TmxMap::createFromChosenFile(fixture("holes.tmx")));
     struct Case {
         int column;
         bool clouds;
@@ -150,7 +152,7 @@ TEST_F(BoardLayoutTest, PassThroughsLinkTheirCellsAndOnlyANonZeroCloudDrawsCloud
 
 TEST_F(BoardLayoutTest, JellyIsCountedAndBlockersSitOnTheirLayers) {
     GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-    board->initWithTmxFile(fixture("holes.tmx"));
+    board->initWithtmx(tp::TmxMap::createFromChosenFile(fixture("holes.tmx")));
     EXPECT_EQ(board->jellyLeft, 3);
     EXPECT_EQ(board->initJellyCount, 3);
     EXPECT_TRUE(board->grid[0][0]->jellyImage);

@@ -165,6 +165,25 @@ TEST_F(IngredientTest, FewerOnScreenThanAllowedBringsOneBetweenAndNoneOnceAllAre
     EXPECT_FALSE(refillBringsIngredient(board, 13));  // all created, even though none arrived
 }
 
+TEST_F(IngredientTest, AnIngredientHitByABlastStillCountsAgainstTheLimit) {
+    withoutTangSheng();
+    GridObjectArray* board = play({{"numberOfColours", 5}, {"moveLimit", 20}, {"targetMode", 2},
+                                   {"ingredients", 3}, {"numIngredientsOnScreen", 1},
+                                   {"ingredientSpawnDensity", 4}, {"randomSeed", 5}});
+    clearIngredients(board);
+    paint(board, {"", "", "", "", "", "", "", "", "        i"});
+    // The blast marks the peach's cell for the refill; the peach itself stays until it moves.
+    board->objectCrushNoAffectRound(8, 8, true);
+    ASSERT_TRUE(board->grid[8][8]->isIngredient());
+    ASSERT_TRUE(board->grid[8][8]->needFill);
+    EXPECT_FALSE(board->canAddIngredient());
+    EXPECT_FALSE(refillBringsIngredient(board, 19)) << "a second peach beside the blasted one";
+    int onBoard = 0;
+    for (const auto& row : board->grid)
+        for (const GridObject* cell : row) onBoard += cell->isIngredient() ? 1 : 0;
+    EXPECT_EQ(onBoard, 1);
+}
+
 TEST_F(IngredientTest, AnIngredientOnAnExitIsCollectedForTenThousand) {
     const std::string exit = "<object name=\"endPoint\" x=\"280\" y=\"608\" width=\"70\" height=\"76\"/>\n";
     GridObjectArray* board = play(boardtest::levelXml({{"numberOfColours", 5}, {"moveLimit", 20}, {"targetMode", 2},

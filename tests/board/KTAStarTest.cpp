@@ -3,6 +3,8 @@
 // and the same search over a real board built from a level.
 #include <gtest/gtest.h>
 
+#include "engine/resources/TmxMap.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -328,7 +330,7 @@ void takePiece(GridObjectArray* board, int row, int column) {
 // (5,c) to (7,c) for c = 1, 2, 3.
 TEST_F(KTAStarBoardTest, SearchesTheBoardsOwnCells) {
     GridObjectArray* board = GridObjectArray::createWithPlayData(data);
-    board->initWithTmxFile(fixture("holes.tmx"));
+    board->initWithtmx(tp::TmxMap::createFromChosenFile(fixture("holes.tmx")));
     ASSERT_TRUE(errors.empty()) << errors.front();
     KTAStar* search = KTAStar::create();
 

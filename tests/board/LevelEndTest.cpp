@@ -65,6 +65,7 @@ TEST_F(LevelEndTest, TheEndCheckOfEachMode) {
         level.push_back({"ingredients", 1});
         level.push_back({"numIngredientsOnScreen", 1});
         GridObjectArray* board = play(level);
+        board->targetMode = c.mode;  // a file's unknown mode is read as 0; the check must still cope with one
         board->score = 1500;
         board->setLeftMove(static_cast<short>(c.movesLeft));
         board->setLeftTime(static_cast<short>(c.secondsLeft));
@@ -243,7 +244,6 @@ TEST_F(LevelEndTest, AWinRaisesTheSavedRecordOnlyWhereItBeatsIt) {
 }
 
 TEST_F(LevelEndTest, TheTimeLevelTicksAndWarnsFromTenSecondsUntilTimeIsAdded) {
-    data->setSoundTag(false);  // the warning sounds even with effects off
     GridObjectArray* board = play(rules(0, 0, 12));
     tp::AudioRecorder& recorder = tp::AudioEngine::getInstance()->getRecorder();
     recorder.clear();
@@ -275,6 +275,17 @@ TEST_F(LevelEndTest, TheTimeLevelTicksAndWarnsFromTenSecondsUntilTimeIsAdded) {
     EXPECT_TRUE(board->levelFinished);
     EXPECT_EQ(warnings(tp::AudioRecord::Kind::PlayEffect).size(), 2u);
     EXPECT_EQ(warnings(tp::AudioRecord::Kind::StopEffect).size(), 2u);
+}
+
+TEST_F(LevelEndTest, WithSoundOffTheTimeWarningStaysSilent) {
+    data->setSoundTag(false);
+    GridObjectArray* board = play(rules(0, 0, 12));
+    tp::AudioRecorder& recorder = tp::AudioEngine::getInstance()->getRecorder();
+    recorder.clear();
+    seconds(8.0f);  // 4 s left
+    EXPECT_LE(board->getLeftTime(), 4);
+    EXPECT_EQ(board->timeWarningSound, 0);
+    for (const tp::AudioRecord& r : recorder.records()) EXPECT_NE(r.path, "sfx/time_warning.mp3");
 }
 
 }  // namespace

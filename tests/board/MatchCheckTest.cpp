@@ -123,35 +123,50 @@ TEST_F(MatchCheckTest, PiecesUnderALockMatchAndKeepTheirPiece) {
     EXPECT_EQ(count(takeSounds(), "sfx/liqourice_lock_broken.mp3"), 1);
 }
 
-TEST_F(MatchCheckTest, ScoreOfAMatch) {
+TEST_F(MatchCheckTest, ScoreOfAMatchAndOfOneCrushedCell) {
+    // How the score is made: a match found by the check (the cell at `column`
+    // of row 4 fell in), one cell crushed with score, or one cell hit by a blast.
+    enum How { kMatch, kCrush, kBlast };
     struct Case {
         const char* name;
         std::vector<std::string> level;
         std::vector<std::string> lines;
-        int movedColumn;
+        How how;
+        int column;
         int targetMode;
         int score;
+        bool othersGone = false;  // the line's other two cells already crushed (marked, pictures still up)
+    };
+    auto withRow4 = [](const char* row4) {
+        std::vector<std::string> rows = fullBoard();
+        rows[4] = row4;
+        return rows;
     };
     const std::vector<std::string> plain = fullBoard();
+    const std::vector<std::string> three = {"", "", "", "", "..rrr"};
     const Case cases[] = {
-        {"three", plain, {"", "", "", "", "..rrr"}, 4, 0, 60},
-        {"four", plain, {"", "", "", "", "..rrrr"}, 5, 0, 120},
-        {"five", plain, {"", "", "", "", "..rrrrr"}, 6, 0, 180},
-        {"three over two jellies",
-         {"ppppppppp", ".........", ".........", ".........", "...jj....", ".........", ".........", ".........",
-          "........."},
-         {"", "", "", "", "..rrr"},
-         4,
-         1,
-         2060},
+        {"three", plain, three, kMatch, 4, 0, 60},
+        {"four", plain, {"", "", "", "", "..rrrr"}, kMatch, 5, 0, 120},
+        {"five", plain, {"", "", "", "", "..rrrrr"}, kMatch, 6, 0, 180},
+        {"three over two jellies", withRow4("...jj...."), three, kMatch, 4, 1, 2060},
         // Cream beside the line is hit: 20 more, though it was not in the line.
-        {"three beside cream",
-         {"ppppppppp", ".........", ".........", "...c.....", ".........", ".........", ".........", ".........",
-          "........."},
-         {"", "", "", "", "..rrr"},
-         4,
-         0,
-         80},
+        {"three beside cream", [] {
+             std::vector<std::string> rows = fullBoard();
+             rows[3] = "...c.....";
+             return rows;
+         }(), three, kMatch, 4, 0, 80},
+        // Its two other cells were crushed before the match came to them: 60 - 120 would lower the score.
+        {"three whose other cells are gone", plain, three, kMatch, 4, 0, 0, true},
+        {"three with a countdown piece", withRow4("...x....."), three, kMatch, 4, 0, 3060},
+        {"three with a gourd", plain, {"", "", "", "", "..rGr"}, kMatch, 4, 0, 1060},
+        // The lock breaks and its piece stays, but it counts as a crushed cell.
+        {"three through a locked piece", withRow4("...l....."), three, kMatch, 4, 0, 60},
+        {"a plain cell crushed", plain, three, kCrush, 3, 0, 60},
+        {"a locked cell crushed", withRow4("...l....."), three, kCrush, 3, 0, 1060},
+        {"a countdown piece crushed", withRow4("...x....."), three, kCrush, 3, 0, 3060},
+        {"a plain piece in a blast", plain, three, kBlast, 3, 0, 60},
+        {"a countdown piece in a blast", withRow4("...x....."), three, kBlast, 3, 0, 3060},
+        {"a gourd on jelly in a blast", withRow4("...j....."), {"", "", "", "", "...G"}, kBlast, 3, 1, 2060},
     };
     for (const Case& c : cases) {
         Properties rules = plainRules();
@@ -161,10 +176,21 @@ TEST_F(MatchCheckTest, ScoreOfAMatch) {
         paint(board, overlay(c.lines));
         for (auto& row : board->grid)
             for (GridObject* cell : row) cell->moved = false;
-        board->grid[4][c.movedColumn]->moved = true;
+        if (c.othersGone) {
+            board->grid[4][2]->needFill = true;
+            board->grid[4][3]->needFill = true;
+        }
         const int before = board->score;
-        EXPECT_TRUE(board->checkCrush()) << c.name;
+        switch (c.how) {
+            case kMatch:
+                board->grid[4][c.column]->moved = true;
+                EXPECT_TRUE(board->checkCrush()) << c.name;
+                break;
+            case kCrush: board->objectCrushWithoutSpecial(4, c.column, true); break;
+            case kBlast: board->objectCrushNoAffectRound(4, c.column, true); break;
+        }
         EXPECT_EQ(board->score - before, c.score) << c.name;
+        EXPECT_FALSE(loggedContaining("would lower the score")) << c.name;
         tp::Director::getInstance()->reset();
     }
 }

@@ -106,6 +106,26 @@ TEST_F(PossibleMoveTest, AStartingBoardWithoutAMoveIsReshuffled) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(PossibleMoveTest, AReshuffleWhoseRandomRoundsFindNoMoveMakesOneWithoutALine) {
+    // Four cells in a row and six colours: a random reshuffle gives a move only
+    // about once in twenty rounds, so some seeds use up all of them.
+    const std::vector<std::string> strip = {"####pppp#"};
+    int made = 0;
+    tp::setLogSink([&made](tp::LogLevel, const std::string& line) {
+        if (line.find("one was made") != std::string::npos) ++made;
+    });
+    for (int seed = 1; seed <= 40; ++seed) {
+        GridObjectArray* board = build({{"numberOfColours", 6}, {"moveLimit", 20}, {"randomSeed", seed}}, strip);
+        paint(board, {"    uoyg "});
+        ASSERT_FALSE(board->canCrushInOneStep());
+        EXPECT_TRUE(board->resetAllGrid()) << "seed " << seed;
+        EXPECT_TRUE(board->canCrushInOneStep()) << "seed " << seed;
+        for (int c = 4; c <= 6; ++c)
+            EXPECT_FALSE(board->isSameColor(0, c, 0, c + 1) && board->isSameColor(0, c, 0, c + 2)) << "seed " << seed;
+    }
+    EXPECT_GT(made, 0) << "no seed needed the move made on purpose";
+}
+
 TEST_F(PossibleMoveTest, ALayoutThatCanNeverOfferAMoveStopsWithAnError) {
     GridObjectArray* board = build(plainRules(), {"#########", "####pp###"});
     EXPECT_FALSE(board->canCrushInOneStep());

@@ -158,5 +158,37 @@ TEST_F(SwapTest, TheOpeningBannerStartsPlayWhenItEndsOrAtATap) {
     }
 }
 
+TEST_F(SwapTest, NoSwapIsTakenBeforePlayStarts) {
+    // Seconds into a level, with TangSheng's 1.2 s (play starts at 0.7 + 2.5 + 1.2):
+    //   0.08  sliding in: a line-making swap is refused, no move spent
+    //   0.75  the banner is up: a tap skips it, and play starts 1.2 s later
+    //   1.25  waiting for TangSheng: still refused
+    //   2.00  play: the same swap is taken
+    GridObjectArray* board = play(levelXml(plainRules(), fullBoard()), false);
+    paintQuiet(board);
+    paint(board, {"", "", "", "", "    r", "   y rr"});  // (4,4) down makes a red line in row 5
+    const int moves = board->getLeftMove();
+    frames(4);  // the fifth frame of the level
+    drag(board, 4, 4, tp::Vec2(0, -40));
+    frames(1);
+    EXPECT_EQ(board->grid[4][4]->color, COLOR_RED) << "the swap waits for a board on screen";
+    EXPECT_FALSE(board->actionRunning);
+    seconds(0.7f);
+    ASSERT_NE(board->getChildByTag(GridObjectArray::kGoalBannerTag), nullptr);
+    tp::TouchDispatcher* touches = tp::Director::getInstance()->getTouchDispatcher();
+    touches->touchesBegan({1}, {tp::Vec2(320, 568)});
+    touches->touchesEnded({1}, {tp::Vec2(320, 568)});
+    seconds(0.5f);
+    drag(board, 4, 4, tp::Vec2(0, -40));
+    EXPECT_EQ(board->grid[4][4]->color, COLOR_RED) << "TangSheng still holds play back";
+    EXPECT_FALSE(board->isStill());
+    seconds(0.75f);
+    ASSERT_TRUE(board->isStill());
+    drag(board, 4, 4, tp::Vec2(0, -40));
+    EXPECT_NE(board->grid[4][4]->color, COLOR_RED);
+    ASSERT_TRUE(settle(board));
+    EXPECT_EQ(board->getLeftMove(), moves - 1);
+}
+
 }  // namespace
 }  // namespace boardtest

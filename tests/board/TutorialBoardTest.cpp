@@ -27,7 +27,7 @@ TEST_F(TutorialBoardTest, PresetsOfEachGroupAreOnTheBoard) {
         EXPECT_EQ(board->getTutorialGroup(), c.level) << "level " << c.level;
         EXPECT_EQ(board->grid[c.row][c.column]->color, c.code) << "level " << c.level << " cell " << c.row << ","
                                                                << c.column;
-        EXPECT_FALSE(board->isTouchEnabled()) << "the lesson enables touches itself";
+        EXPECT_TRUE(board->isTouchEnabled()) << "a tap skips a lesson level's banner too";
     }
 }
 

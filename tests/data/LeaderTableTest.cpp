@@ -2,12 +2,18 @@
 // the levels the board starts each group on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
+#include <string>
 
 #include "Classes/data/CCSVParse.h"
 #include "Classes/data/LeadInfo.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/shell/Localized.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {
@@ -32,11 +38,33 @@ TEST_F(LeaderTableTest, TwentyFourStepsInOrderEachWithWords) {
     ASSERT_EQ(infos.size(), 24u);
     for (size_t i = 0; i < infos.size(); ++i) {
         EXPECT_EQ(infos[i]->getSeq(), i + 1);
-        const std::string& text = infos[i]->getText();
-        EXPECT_FALSE(text.empty()) << "step " << i + 1;
-        // The loader keeps a carriage return or a stray quote as text; the file must carry neither.
-        EXPECT_EQ(text.find_first_of("\r\""), std::string::npos) << "step " << i + 1;
-        EXPECT_LE(text.size(), 110u) << "step " << i + 1 << " will not fit its box";
+        // The text column names the step's words in the string files.
+        const std::string& key = infos[i]->getText();
+        EXPECT_EQ(key, "lesson" + std::to_string(i + 1));
+    }
+}
+
+// Both string files hold the words of every step, and each file's lesson keys are the table's.
+TEST_F(LeaderTableTest, EveryStepHasItsWordsInBothLanguages) {
+    std::set<std::string> tableKeys;
+    for (LeadInfo* info : data_->getLeadInfos()) tableKeys.insert(info->getText());
+    for (const char* file : {"Localized_en.xml", "Localized_zh.xml"}) {
+        const std::string path = tp::FileUtils::getInstance()->fullPathForFilename(file);
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const auto texts = parseLocalizedStrings(std::string(std::istreambuf_iterator<char>(in), {}));
+        std::set<std::string> fileKeys;
+        for (const auto& entry : texts) {
+            if (entry.first.rfind("lesson", 0) == 0) fileKeys.insert(entry.first);
+        }
+        EXPECT_EQ(fileKeys, tableKeys) << file;
+        for (const std::string& key : tableKeys) {
+            auto found = texts.find(key);
+            if (found == texts.end()) continue;
+            EXPECT_FALSE(found->second.empty()) << file << " " << key;
+            // The loader would keep a carriage return or a stray quote as text.
+            EXPECT_EQ(found->second.find_first_of("\r\""), std::string::npos) << file << " " << key;
+        }
     }
 }
 

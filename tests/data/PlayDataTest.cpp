@@ -3,6 +3,8 @@
 #include "Classes/data/PlayData.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,14 +13,18 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <random>
 #include <thread>
 
 #include "Classes/data/LeadInfo.h"
 #include "Classes/web/PostData.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PersistentQueue.h"
 #include "engine/ui/PressSound.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +48,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         leadPath_ = folder_ + "/leader.csv";
+        tp::FileUtils::getInstance()->addChosenFolder(folder_);
         std::ofstream(leadPath_, std::ios::binary) << kLeadTable;
         tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
             if (level == tp::LogLevel::Error) errors_.push_back(line);
@@ -53,6 +60,7 @@ protected:
         tp::AutoreleasePool::current().drain();
         store_.reset();
         tp::setLogSink(nullptr);
+        tp::FileUtils::getInstance()->clearChosenFolders();
         tp::PressSound::setEnabled(true);
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -304,6 +312,33 @@ TEST_F(PlayDataTest, MissingOrHeadingOnlyLeadFileLeavesTheTableEmpty) {
     }
 }
 
+// A step whose number would wrap into 8 bits (300 read as 44) or lie outside the groups
+// and levels the game has is left out with one line naming the file, the row and the
+// column; the rows around it load as they stand.
+TEST_F(PlayDataTest, LeadRowsWithNumbersOutOfRangeAreLeftOut) {
+    struct Case {
+        const char* row;
+        const char* column;
+    } cases[] = {
+        {"300;2;1;4;0;wraps to step 44", "seq"},   {"0;2;1;4;0;step zero", "seq"},
+        {"x;2;1;4;0;no number", "seq"},            {"8;9;1;4;0;group nine", "group"},
+        {"8;-1;1;4;0;group below one", "group"},   {"8;2;7;4;0;kind seven", "kind"},
+        {"8;2;1;121;0;past the last level", "level"}, {"8;2;1;99999999999999999999;0;overflows", "level"},
+    };
+    for (const Case& c : cases) {
+        errors_.clear();
+        std::ofstream(leadPath_, std::ios::binary) << "seq;group;kind;level;end;text\nheading;;;;;\n"
+                                                   << "7;2;1;4;0;kept before\n" << c.row << "\n5;2;0;4;1;kept after\n";
+        PlayData& d = load();
+        ASSERT_EQ(d.getLeadInfos().size(), 2u) << c.row;
+        EXPECT_EQ(d.getLeadInfo(7)->getText(), "kept before");
+        EXPECT_EQ(d.getLeadInfo(5)->getText(), "kept after");
+        EXPECT_EQ(d.getLeadInfo(44), nullptr) << c.row;
+        ASSERT_EQ(errors_.size(), 1u) << c.row;
+        EXPECT_NE(errors_[0].find(leadPath_ + ": row 3 " + c.column), std::string::npos) << errors_[0];
+    }
+}
+
 TEST_F(PlayDataTest, PostingIndexStartsAtOneAndWrapsBeforeOverflow) {
     PlayData& d = load();
     EXPECT_EQ(d.getPostingIndex(), 1);
@@ -316,61 +351,149 @@ TEST_F(PlayDataTest, PostingIndexStartsAtOneAndWrapsBeforeOverflow) {
     }
 }
 
-TEST_F(PlayDataTest, FailedBatchReturnsToPendingAsOneItem) {
-    PlayData& d = load();
-    for (const char* text : {"A", "B", "C"}) {
+namespace {
+
+void queueEvents(PlayData& d, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
         PostData* event = PostData::create(0, text);
         d.addPendingPost(event);
         event->release();
     }
-    std::vector<PostData*> taken = d.takePendingPosts();
-    ASSERT_EQ(taken.size(), 3u);
-    EXPECT_EQ(taken[0]->getText(), "C");
-    EXPECT_EQ(taken[2]->getText(), "A");
-    for (PostData* p : taken) p->release();
-    EXPECT_EQ(d.pendingPostCount(), 0u);
+}
 
-    PostData* batch = PostData::create(d.getPostingIndex(), "[C,B,A]");
+// Events already taken into one batch; the batch takes over their references.
+int sendAllTaken(PlayData& d, const std::vector<PostData*>& taken, const std::string& batchId = "") {
+    PostData* batch = PostData::create(d.getPostingIndex(), "batch");
+    batch->setBatchId(batchId.empty() ? "b" + std::to_string(batch->getNumber()) : batchId);
+    for (PostData* event : taken) {
+        batch->addEvent(event);
+        event->release();
+    }
     d.addSentPost(batch);
     batch->release();
-    ASSERT_EQ(d.getPostData(1), batch);
+    return batch->getNumber();
+}
+
+// Takes everything pending into one batch under the next number, as the sender does.
+int sendAll(PlayData& d, const std::string& batchId = "") {
+    std::lock_guard<std::recursive_mutex> lock(d.getPostMutex());
+    std::vector<PostData*> taken = d.takePendingPosts();
+    return taken.empty() ? 0 : sendAllTaken(d, taken, batchId);
+}
+
+std::string textsOf(const std::vector<PostData*>& posts) {
+    std::string out;
+    for (PostData* p : posts) out += p->getText();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PlayDataTest, AFailedBatchHandsItsEventsBackInTheirOldPlaces) {
+    PlayData& d = load();
+    queueEvents(d, {"A", "B", "C"});
+    int first = sendAll(d);
+    ASSERT_EQ(first, 1);
+    ASSERT_NE(d.getPostData(1), nullptr);
     EXPECT_EQ(d.getPostData(2), nullptr);
+    EXPECT_EQ(d.pendingPostCount(), 0u);
+    queueEvents(d, {"D"});
+
     EXPECT_TRUE(d.moveSentPostToPending(1));
     EXPECT_FALSE(d.moveSentPostToPending(1));
     EXPECT_EQ(d.getPostData(1), nullptr);
-    taken = d.takePendingPosts();
-    ASSERT_EQ(taken.size(), 1u);
-    EXPECT_EQ(taken[0]->getText(), "[C,B,A]");
-    taken[0]->release();
+    std::vector<PostData*> taken = d.takePendingPosts();
+    EXPECT_EQ(textsOf(taken), "DCBA") << "events, not a nested batch, newest first";
+    for (PostData* p : taken) {
+        EXPECT_EQ(p->getNumber(), 0);
+        EXPECT_EQ(p->getBatchId(), "") << "a batch the service never saw leaves no id behind";
+        p->release();
+    }
     EXPECT_FALSE(d.removeSentPost(1));
+}
+
+TEST_F(PlayDataTest, EventsOfABatchTheServiceMayHoldKeepItsIdAcrossARestart) {
+    tp::PersistentQueue outbox;
+    ASSERT_TRUE(outbox.open(folder_));
+    {
+        PlayData d(*store_, &outbox);
+        queueEvents(d, {"A", "B"});
+        sendAll(d, "run1-1");
+        ASSERT_TRUE(d.moveSentPostToPending(1, true));
+        queueEvents(d, {"C"});
+        sendAll(d, "run1-2");  // in flight when the run ends
+        queueEvents(d, {"D"});
+        EXPECT_EQ(outbox.size(), 4u);
+    }
+    tp::PersistentQueue reopened;
+    ASSERT_TRUE(reopened.open(folder_));
+    PlayData next(*store_, &reopened);
+    next.loadOutbox();
+    std::vector<PostData*> taken = next.takePendingPosts();
+    std::string seen;
+    for (PostData* p : taken) {
+        seen += p->getText() + "@" + p->getBatchId() + " ";
+        p->release();
+    }
+    EXPECT_EQ(seen, "D@ C@run1-2 B@run1-2 A@run1-2 ") << "one batch in flight at the end takes all four";
+}
+
+TEST_F(PlayDataTest, AnsweredBatchesLeaveTheOutbox) {
+    tp::PersistentQueue outbox;
+    PlayData d(*store_, &outbox);
+    queueEvents(d, {"A", "B", "C"});
+    EXPECT_EQ(outbox.size(), 3u);
+    int number = sendAll(d);
+    EXPECT_EQ(outbox.size(), 3u) << "in flight is not delivered";
+    EXPECT_TRUE(d.removeSentPost(number));
+    EXPECT_EQ(outbox.size(), 0u);
+}
+
+TEST_F(PlayDataTest, TheQueueIsBoundedAndTheOldestGo) {
+    tp::PersistentQueue outbox;
+    PlayData d(*store_, &outbox);
+    const size_t extra = 25;
+    for (size_t i = 0; i < PlayData::kMaxQueuedEvents + extra; ++i) {
+        PostData* event = PostData::create(0, std::to_string(i));
+        d.addPendingPost(event);
+        event->release();
+    }
+    EXPECT_EQ(d.pendingPostCount(), PlayData::kMaxQueuedEvents);
+    EXPECT_EQ(outbox.size(), PlayData::kMaxQueuedEvents);
+    EXPECT_EQ(d.takeDroppedPostCount(), extra);
+    EXPECT_EQ(d.takeDroppedPostCount(), 0u) << "counted once";
+    std::vector<PostData*> taken = d.takePendingPosts();
+    EXPECT_EQ(taken.back()->getText(), std::to_string(extra)) << "the oldest kept";
+    EXPECT_EQ(taken.front()->getText(), std::to_string(PlayData::kMaxQueuedEvents + extra - 1));
+    for (PostData* p : taken) p->release();
 }
 
 // The main thread queues events and handles answers while a sender drains
 // the queue into numbered batches; nothing is lost, duplicated or reordered.
+// Each answer round waits until the sender has taken what was queued, so the
+// test checks the same interleavings however the threads are scheduled.
 TEST_F(PlayDataTest, PostQueuesSharedWithASenderThread) {
     PlayData& d = load();
     constexpr int kEvents = 3000;
+    constexpr int kRound = 50;
     std::atomic<bool> producing{true};
-    std::vector<std::vector<int>> batches;
-    std::vector<int> batchNumbers;
-    std::vector<int> failed;
+    std::mutex recordMutex;
+    std::vector<std::vector<int>> batches;  // the events of every batch the sender made
+    std::set<int> batchNumbers;
+    int batchCount = 0;
 
     std::thread sender([&] {
         auto drainOnce = [&] {
             std::lock_guard<std::recursive_mutex> lock(d.getPostMutex());
             std::vector<PostData*> taken = d.takePendingPosts();
             if (taken.empty()) return;
-            // Events carry their id as text; a failed batch that came back is recorded as minus its number.
             std::vector<int> ids;
-            for (PostData* p : taken) {
-                ids.push_back(p->getNumber() == 0 ? std::stoi(p->getText()) : -p->getNumber());
-                p->release();
-            }
-            PostData* batch = PostData::create(d.getPostingIndex(), "batch");
-            d.addSentPost(batch);
-            batchNumbers.push_back(batch->getNumber());
-            batch->release();
+            for (PostData* p : taken) ids.push_back(std::stoi(p->getText()));
+            int number = sendAllTaken(d, taken);
+            std::lock_guard<std::mutex> record(recordMutex);
             batches.push_back(std::move(ids));
+            batchNumbers.insert(number);
+            ++batchCount;
         };
         while (producing.load()) {
             drainOnce();
@@ -379,39 +502,101 @@ TEST_F(PlayDataTest, PostQueuesSharedWithASenderThread) {
         drainOnce();
     });
 
+    std::multiset<int> delivered;
+    int failedCount = 0;
+    // Odd batches succeed, even ones fail and hand their events back.
+    auto answerAll = [&] {
+        for (int n = 1; n <= 4 * kEvents; ++n) {
+            PostData* batch = d.getPostData(n);
+            if (!batch) continue;
+            if (n % 2) {
+                for (PostData* event : batch->getEvents()) delivered.insert(std::stoi(event->getText()));
+                d.removeSentPost(n);
+            } else if (d.moveSentPostToPending(n)) {
+                ++failedCount;
+            }
+        }
+    };
+    auto waitForTheSender = [&] {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (d.pendingPostCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    };
     for (int i = 0; i < kEvents; ++i) {
         PostData* event = PostData::create(0, std::to_string(i));
         d.addPendingPost(event);
         event->release();
-        // Answer the batches as they come: odd ones succeed, even ones are dropped as failed.
-        if (i % 50 == 0) {
-            for (int n = 1; n <= 2 * kEvents; ++n) {
-                if (!d.getPostData(n)) continue;
-                if (n % 2) {
-                    d.removeSentPost(n);
-                } else if (d.moveSentPostToPending(n)) {
-                    failed.push_back(n);
-                }
-            }
+        if (i % kRound == kRound - 1) {
+            waitForTheSender();
+            answerAll();
         }
+    }
+    // Failed events go out again until every one is delivered.
+    for (int round = 0; round < 100 && (d.pendingPostCount() > 0 || d.sentPostCount() > 0); ++round) {
+        waitForTheSender();
+        answerAll();
     }
     producing.store(false);
     sender.join();
 
-    std::multiset<int> seen;
+    std::lock_guard<std::mutex> record(recordMutex);
     for (const auto& ids : batches) {
-        std::vector<int> events;
-        for (int id : ids) {
-            seen.insert(id);
-            if (id >= 0) events.push_back(id);
-        }
-        EXPECT_TRUE(std::is_sorted(events.rbegin(), events.rend())) << "each batch holds its events newest first";
+        EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend())) << "each batch holds its events newest first";
     }
-    std::set<int> numbers(batchNumbers.begin(), batchNumbers.end());
-    EXPECT_EQ(numbers.size(), batchNumbers.size()) << "every batch has a new number";
-    for (int i = 0; i < kEvents; ++i) ASSERT_EQ(seen.count(i), 1u) << "event " << i;
-    for (int n : failed) EXPECT_EQ(seen.count(-n), 1u) << "failed batch " << n << " is sent again once";
-    EXPECT_FALSE(failed.empty());
+    EXPECT_EQ(batchNumbers.size(), static_cast<size_t>(batchCount)) << "every batch has a new number";
+    for (int i = 0; i < kEvents; ++i) ASSERT_EQ(delivered.count(i), 1u) << "event " << i;
+    EXPECT_GT(failedCount, 0);
+    EXPECT_EQ(d.pendingPostCount() + d.sentPostCount(), 0u);
+}
+
+TEST_F(PlayDataTest, AKillInsideAWinKeepsTheUnlockAndItsRewardTogether) {
+    struct Reward { int won; int index; };
+    const Reward rewards[] = {{5, 3}, {6, 4}, {8, 0}, {10, 1}, {12, 2}};
+    auto startWinner = [](const std::string& dir) {
+        pid_t child = fork();
+        if (child == 0) {
+            auto* store = new KeyValueStore(dir);
+            auto* record = new PlayData(*store);
+            record->loadFromStore();
+            for (int won = 1; won < PlayData::kLevelCount; ++won) {
+                record->level = static_cast<uint16_t>(won);
+                record->unlockNextLevel();
+            }
+            _exit(0);
+        }
+        return child;
+    };
+    // One run to its end tells how long the wins take on this disk; the kills fall inside that time.
+    auto start = std::chrono::steady_clock::now();
+    pid_t timed = startWinner(folder_ + "/timed");
+    ASSERT_NE(timed, -1);
+    ASSERT_EQ(waitpid(timed, nullptr, 0), timed);
+    const int runMicros = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+
+    std::mt19937 random(1234);
+    int killedMidway = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        std::string dir = folder_ + "/trial" + std::to_string(trial);
+        pid_t child = startWinner(dir);
+        ASSERT_NE(child, -1);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, runMicros)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        KeyValueStore store(dir);
+        int highest = 1;
+        while (highest < PlayData::kLevelCount && store.getIntegerForKey("lut" + std::to_string(highest), 0)) ++highest;
+        if (highest > 1 && highest < PlayData::kLevelCount) ++killedMidway;
+        EXPECT_EQ(store.getIntegerForKey("lpl", 1), highest) << "trial " << trial;
+        for (const Reward& r : rewards) {
+            bool unlocked = highest > r.won;
+            EXPECT_EQ(store.getIntegerForKey("hc" + std::to_string(r.index), 0), unlocked ? 3 : 0)
+                << "trial " << trial << ", level " << r.won + 1 << (unlocked ? " unlocked" : " locked");
+            EXPECT_EQ(store.getIntegerForKey("hhut" + std::to_string(r.index), 0), unlocked ? 1 : 0);
+        }
+    }
+    RecordProperty("killedMidway", killedMidway);
 }
 
 TEST(PlayDataSingleton, DataIsMadeOnceAndNeverNull) {

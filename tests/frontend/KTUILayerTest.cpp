@@ -5,12 +5,14 @@
 
 #include "Classes/data/PlayData.h"
 #include "Classes/shell/KeybackLayer.h"
+#include "Classes/shell/Localized.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "support/ClaimingDelegate.h"
 
 using namespace tp;
@@ -130,4 +132,33 @@ TEST_F(StartScreenTest, BackOpensTheQuitBoxAndATapMeanwhileDoesNothing) {
     touchAt(Vec2(50, 50));
     const auto played = AudioEngine::getInstance()->takePlayedEffects();
     EXPECT_NE(std::find(played.begin(), played.end(), "sfx/button_down.mp3"), played.end());
+}
+
+// The prompt, the subtitle and the board's words of praise are pictures with words in them:
+// each language shows its own.
+TEST(StartScreenWords, EachLanguageShowsItsOwnPrompt) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("textures/ui.plist");
+    frames->addSpriteFramesWithFile("textures/game.plist");
+    struct Case { const char* file; const char* prompt; } cases[] = {
+        {"Localized_en.xml", "taptostart.png"}, {"Localized_zh.xml", "taptostart_zh.png"}};
+    for (const auto& c : cases) {
+        resetLocalizedTable(c.file);
+        Director::getInstance()->reset();
+        Scene* scene = Scene::create();
+        KTUILayer* layer = KTUILayer::create(UI_START);
+        ASSERT_NE(layer, nullptr);
+        scene->addChild(layer);
+        Director::getInstance()->runWithScene(scene);
+        auto* prompt = dynamic_cast<Sprite*>(layer->getChildByTag(KTUILayer::kPromptTag));
+        ASSERT_NE(prompt, nullptr) << c.file;
+        EXPECT_TRUE(prompt->isFrameDisplayed(frames->getSpriteFrameByName(c.prompt))) << c.file;
+        EXPECT_EQ(localizedFrameName("subtitle.png"), std::string(c.prompt).replace(0, 10, "subtitle")) << c.file;
+        EXPECT_EQ(localizedFrameName("no-such-picture.png"), "no-such-picture.png") << "falls back to the name";
+        const std::string variant = std::string(c.prompt) == "taptostart.png" ? "" : "_zh";
+        for (const std::string word : {"cool", "awsome", "amazing"})
+            EXPECT_EQ(localizedFrameName(word + ".png"), word + variant + ".png") << c.file;
+    }
+    resetLocalizedTable(nullptr);
+    Director::getInstance()->reset();
 }

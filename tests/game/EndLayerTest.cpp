@@ -46,14 +46,16 @@ protected:
 TEST_F(EndLayerTest, TextsFollowTheMode) {
     struct Case {
         bool quitMode;
+        int moveLimit, timeLimit;
         const char* title;
-        const char* goOn;
+        const char* goOn;  // a failed level's button says what continuing gives
     } cases[] = {
-        {true, "Leave this level?", "Keep playing"},
-        {false, "Not this time!", "One more try"},
+        {true, 20, 0, "Leave this level?", "Keep playing"},
+        {false, 20, 0, "Not this time!", "+3 moves"},
+        {false, 0, 60, "Not this time!", "+10 seconds"},
     };
     for (const Case& c : cases) {
-        GridObjectArray* owner = board(resulttest::rules(0, 20));
+        GridObjectArray* owner = board(resulttest::rules(0, c.moveLimit, c.timeLimit));
         EndLayer* offer = open(owner, c.quitMode);
         ASSERT_NE(offer, nullptr);
         EXPECT_EQ(offer->isQuitMode(), c.quitMode);

@@ -8,6 +8,7 @@
 #include "Classes/game/EndLayer.h"
 #include "Classes/shell/NoticeLayer.h"
 #include "ResultFixture.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelBMFontWidget.h"
 
@@ -66,17 +67,21 @@ protected:
 TEST_F(HeroItemsTest, AnItemActsOnlyOnAStillBoardThatTakesTouchesDuringPlay) {
     GridObjectArray* board = playWithItems(resulttest::rules(0, 20), 2);
     struct Case {
-        bool action, crush, touch, finished, allowed;
+        bool started, action, crush, touch, finished, allowed;
     } cases[] = {
-        {false, false, true, false, true},  {true, false, true, false, false}, {false, true, true, false, false},
-        {false, false, false, false, false}, {false, false, true, true, false},
+        {true, false, false, true, false, true},   {true, true, false, true, false, false},
+        {true, false, true, true, false, false},   {true, false, false, false, false, false},
+        {true, false, false, true, true, false},
+        // The opening (slide-in and banner) has not ended: the board takes touches but no item yet.
+        {false, false, false, true, false, false},
     };
     for (const Case& c : cases) {
+        board->playStarted = c.started;
         board->actionRunning = c.action;
         board->crushRunning = c.crush;
         board->setTouchEnabled(c.touch);
         board->levelFinished = c.finished;
-        EXPECT_EQ(board->canUseHeroAction(), c.allowed) << c.action << c.crush << c.touch << c.finished;
+        EXPECT_EQ(board->canUseHeroAction(), c.allowed) << c.started << c.action << c.crush << c.touch << c.finished;
         if (c.allowed) continue;
         // Neither item does anything on a busy board.
         const short moves = board->getLeftMove();
@@ -121,6 +126,63 @@ TEST_F(HeroItemsTest, TheHammerBlinksThenCrushesTheTouchedCellAloneAndTheBoardRe
     for (const auto& row : board->grid)
         for (const GridObject* cell : row) chocolate += cell->chocolateImage ? 1 : 0;
     EXPECT_EQ(chocolate, 1);
+}
+
+// While the armed hammer blinks, its slot shows the empty tray between blinks, never the lock
+// that a closed slot shows; a closed slot keeps its lock.
+TEST_F(HeroItemsTest, AnOpenSlotShowsNoLockUnderItsItem) {
+    ASSERT_FALSE(data->isHoleUnlocked(kHammer));
+    board(resulttest::rules(0, 20));
+    GameLayer* closed = GameLayer::getIns();
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(widget<tp::Widget>(closed, "Image_hamberLock")->isVisible());
+    EXPECT_FALSE(closed->getHammerWidget()->isVisible());
+    scene->removeAllChildren();  // only ever one game scene's board and HUD
+
+    playWithItems(resulttest::rules(0, 20), 2);
+    EXPECT_FALSE(widget<tp::Widget>(hud, "Image_hamberLock")->isVisible());
+    EXPECT_FALSE(widget<tp::Widget>(hud, "Image_add5Lock")->isVisible());
+    press(hammer());
+    ASSERT_TRUE(hud->isHammerArmed());
+    bool blinkedOff = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        frames(1);
+        if (!blinkedOff && !hammer()->isVisible()) {
+            // Kept next to the test program, to look at: the slot between two blinks.
+            auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
+            ASSERT_TRUE(renderer);
+            tp::Director::getInstance()->drawScene(*renderer);
+            EXPECT_TRUE(renderer->savePng("hud-hammer-blinking.png"));
+            blinkedOff = true;
+        }
+        EXPECT_FALSE(widget<tp::Widget>(hud, "Image_hamberLock")->isVisible()) << "frame " << frame;
+    }
+    EXPECT_TRUE(blinkedOff);
+}
+
+TEST_F(HeroItemsTest, ASecondItemWaitsUntilTheHammersCascadeIsOver) {
+    GridObjectArray* board = playWithItems(resulttest::rules(0, 20), 2);
+    const short moves = board->getLeftMove();
+    press(hammer());
+    tapAt(board->getCellPosition(4, 4));
+    ASSERT_EQ(data->getHeroCount(kHammer), 1);
+    // 0.13 s later the refill has not even started: both items are refused, silently.
+    seconds(0.13f);
+    EXPECT_FALSE(board->canUseHeroAction());
+    press(hammer());
+    EXPECT_FALSE(hud->isHammerArmed());
+    tapAt(board->getCellPosition(2, 2));
+    EXPECT_NE(board->grid[2][2]->objectImage, nullptr);
+    press(extraSteps());
+    EXPECT_EQ(data->getHeroCount(kHammer), 1);
+    EXPECT_EQ(data->getHeroCount(kExtraSteps), 2);
+    EXPECT_EQ(board->getLeftMove(), moves);
+    EXPECT_FALSE(noticeShown());
+    // Once the cascade is over the hammer works again.
+    seconds(5);
+    ASSERT_TRUE(board->isStill());
+    press(hammer());
+    EXPECT_TRUE(hud->isHammerArmed());
 }
 
 TEST_F(HeroItemsTest, TheHammerOnAnIngredientOrOffTheBoardOnlyDisarms) {

@@ -63,6 +63,52 @@ TEST_F(LoseWinLayerTest, FailureScreenTextsSoundAndMusic) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(LoseWinLayerTest, TheFailureScreenSaysWhatWasMissing) {
+    using Board = GridObjectArray;
+    struct Case {
+        const char* what;
+        int mode, score;  // the first score target is 1000
+        void (*setUp)(Board&);
+        const char* reason;
+    } cases[] = {
+        {"jellies left", 1, 1500, [](Board& b) { b.jellyLeft = 10; }, "10 jellies left"},
+        {"one jelly left and points short", 1, 400, [](Board& b) { b.jellyLeft = 1; },
+         "1 jelly left\n600 points short"},
+        {"one peach to go", 2, 1500,
+         [](Board& b) { b.ingredientKinds[0].needed = 2; b.ingredientKinds[0].arrived = 1; }, "1 peach to go"},
+        {"peaches and elixirs to go", 2, 1500,
+         [](Board& b) {
+             b.ingredientKinds[0].needed = 3;
+             b.ingredientKinds[1].needed = 2;
+         },
+         "3 peaches to go\n2 elixirs to go"},
+        {"gourds to go", 3, 1500, [](Board& b) { b.setNeedGourd(5); b.gourdCount = 3; }, "2 gourds to go"},
+        {"score short", 0, 999, [](Board&) {}, "1 point short"},
+        {"nothing missing (given up)", 0, 1000, [](Board&) {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        GridObjectArray* owner = board(resulttest::rules(c.mode, 20));
+        c.setUp(*owner);
+        owner->score = c.score;
+        LoseLayer* lose = openLose(owner);
+        ASSERT_NE(lose, nullptr);
+        EXPECT_EQ(label(lose, "LabelBMFont_losereason"), c.reason ? c.reason : localized("losereason")) << c.what;
+        owner->removeFromParent();
+        frames(1);
+    }
+}
+
+TEST_F(LoseWinLayerTest, ALevelNeverWonShowsNoBestScore) {
+    GridObjectArray* owner = board(resulttest::rules(0, 20));
+    owner->score = 640;
+    LoseLayer* lose = openLose(owner);
+    ASSERT_NE(lose, nullptr);
+    auto* best = widget<tp::LabelBMFontWidget>(lose, "label_highscore");
+    ASSERT_NE(best, nullptr);
+    EXPECT_FALSE(best->isVisible());
+    EXPECT_EQ(label(lose, "label_score"), "Score: 640");
+}
+
 TEST_F(LoseWinLayerTest, WinScreenTextsBackdropSoundAndMusic) {
     data->level = 12;
     data->setMaxScore(12, 2600);

@@ -13,6 +13,8 @@
 #include "Classes/game/LoseLayer.h"
 #include "Classes/game/WinLayer.h"
 #include "ResultFixture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ImageView.h"
 #include "support/Picture.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/render/SdlRenderer.h"
@@ -175,3 +177,33 @@ TEST_F(ResultPictureTest, TextsFitTheirButtonsAndRibbonsInBothLanguages) {
 }
 
 }  // namespace
+
+// A won star falls from ten times its size: while it is large it shows a picture drawn for that
+// size, so it stays sharp, and at rest the layout's own 96-point star again.
+TEST_F(ResultPictureTest, TheWonStarZoomsFromAPictureDrawnForItsSize) {
+    GridObjectArray* owner = settledBoard(0);
+    owner->score = 2500;
+    owner->showWinLayer();
+    tp::ImageView* star = nullptr;
+    bool sawZoom = false;
+    for (int frame = 0; frame < 90; ++frame) {
+        frames(1);
+        const auto wins = childrenOf<WinLayer>(tp::Director::getInstance()->getRunningScene());
+        if (wins.empty()) continue;
+        star = widget<tp::ImageView>(wins[0], "ImageView_star1");
+        ASSERT_NE(star, nullptr);
+        if (!star->isVisible()) continue;
+        const float shownWidth = star->getContentSize().width * star->getScale();
+        if (shownWidth > 2 * 96) {
+            sawZoom = true;
+            EXPECT_EQ(star->getTextureName(), WinLayer::kZoomPicture);
+            EXPECT_LE(shownWidth, 2 * star->getPicture()->getContentSize().width) << "magnified past twice its pixels";
+        }
+    }
+    EXPECT_TRUE(sawZoom);
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->getTextureName(), "UI/star_big.png");
+    EXPECT_FLOAT_EQ(star->getScale(), 1);
+    EXPECT_FLOAT_EQ(star->getContentSize().width, 96);
+    EXPECT_TRUE(errors.empty());
+}

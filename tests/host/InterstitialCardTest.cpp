@@ -1,5 +1,5 @@
 // The desktop hosts answer the ad host's interstitial with a card a tap dismisses.
-#include "host/desktop/InterstitialCard.h"
+#include "host/common/InterstitialCard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/DesktopHostBackend.h"
+#include "host/common/LocalHostBackend.h"
 
 using namespace tp;
 
@@ -31,7 +31,7 @@ protected:
         touches->touchesBegan({0}, {Vec2(320, 568)});
         touches->touchesEnded({0}, {Vec2(320, 568)});
     }
-    DesktopHostBackend backend;
+    LocalHostBackend backend;
     Scene* scene = nullptr;
 };
 

@@ -73,6 +73,11 @@ TEST_F(MapFixture, TheDialogShowsTheLevelItsStarsAndTheBestScore) {
     EXPECT_FALSE(shown(dialog, "star3"));
     EXPECT_EQ(LevelDetailLayer::getIns(), dialog);
     EXPECT_TRUE(errors.empty()) << errors.front();
+    dialog->removeFromParent();
+    // A level not yet played has no best score to show: no "Best: 0".
+    LevelDetailLayer* fresh = openDialog(map, 6, kScoreLevel);
+    EXPECT_EQ(textOf(fresh, "title"), "Level 6");
+    EXPECT_FALSE(shown(fresh, "bestscore"));
 }
 
 TEST_F(MapFixture, ItemsShowByOpenSlotWithTheirCharges) {

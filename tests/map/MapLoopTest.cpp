@@ -1,32 +1,14 @@
 // The whole program, driven by taps only: start screen, map, level dialog and
 // board; a second run on the same data folder finds what the first one set.
 #include <gtest/gtest.h>
-#include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>  // prints a state that failed a check
 
-#include <sstream>
 #include <vector>
 
 #include "support/RunProgram.h"
 
 namespace {
-
-// The JSON lines the driver printed for its `state` commands.
-std::vector<Json::Value> states(const std::string& out) {
-    std::vector<Json::Value> found;
-    std::istringstream lines(out);
-    std::string line;
-    Json::CharReaderBuilder builder;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] != '{') continue;
-        Json::Value value;
-        std::string error;
-        std::istringstream in(line);
-        if (Json::parseFromStream(builder, in, &value, &error)) found.push_back(value);
-    }
-    return found;
-}
 
 bool has(const Json::Value& list, const char* name) {
     for (const Json::Value& item : list)
@@ -45,7 +27,7 @@ TEST(MapLoop, TapsLeadFromTheStartScreenThroughTheMapIntoLevelOne) {
         "tap 320 300\nwait 1\nstate\nquit\n",
         "--data-dir " + folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<Json::Value> seen = states(run.out);
+    const std::vector<Json::Value> seen = stateLines(run.out);
     ASSERT_EQ(seen.size(), 3u) << run.out;
     EXPECT_NE(seen[0]["screen"].asString(), "start");
     EXPECT_TRUE(seen[0]["dialogs"].empty());
@@ -65,7 +47,7 @@ TEST(MapLoop, TheSoundSwitchOnTheMapIsKeptForTheNextRun) {
     const ProgramRun second = runHeadless("frames 5\nstate\ntap 320 568\nwait 1\nstate\nquit\n",
                                           "--data-dir " + folder);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    const std::vector<Json::Value> seen = states(second.out);
+    const std::vector<Json::Value> seen = stateLines(second.out);
     ASSERT_EQ(seen.size(), 2u) << second.out;
     // With sound off the tap that leaves the start screen is silent.
     EXPECT_EQ(seen[1]["sounds"].size(), 0u) << Json::writeString(Json::StreamWriterBuilder(), seen[1]);

@@ -8,6 +8,7 @@
 #include "MapFixture.h"
 #include "engine/input/KeyDelegate.h"
 #include "engine/input/KeyDispatcher.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
@@ -314,4 +315,65 @@ TEST_F(MapFixture, TheBackKeyOpensTheQuitBoxAndASecondPressClosesIt) {
     frames(1);
     map->keyBackClicked();
     EXPECT_FALSE(KeybackLayer::isShowing());
+}
+
+// With every level open and three stars each, nothing of one button (its picture, its number,
+// its stars) overlaps anything of another: where the road turns back, buttons stand one above
+// the other, and there a button's stars used to cover the number of the one below.
+TEST_F(MapFixture, NoButtonsPictureNumberOrStarsOverlapAnothers) {
+    openUpTo(PathLayer::kLastLevel);
+    for (int level = 1; level <= PathLayer::kLastLevel; ++level) data->setLevelStarCount(level, 3);
+    data->setLastPlayLevel(1);
+    PathLayer* map = showMap();
+    std::vector<tp::Node*> stars;
+    for (tp::Node* child : map->getScrollView()->getContainer()->getChildren())
+        if (child->getLocalZOrder() == PathLayer::kStarZ) stars.push_back(child);
+    ASSERT_EQ(stars.size(), 3u * PathLayer::kLastLevel);
+
+    // The parts of each button in the scroll view's content points.
+    std::vector<std::vector<tp::Rect>> parts;
+    for (int level = 1; level <= PathLayer::kLastLevel; ++level) {
+        LevelMenuItem* button = map->getLevelButton(level);
+        ASSERT_NE(button, nullptr) << level;
+        const tp::Rect box = button->getBoundingBox();
+        tp::Node* number = button->getChildByTag(2000);
+        ASSERT_NE(number, nullptr) << level;
+        tp::Rect numberBox = number->getBoundingBox();
+        numberBox.origin = numberBox.origin + box.origin;
+        std::vector<tp::Rect> own = {box, numberBox};
+        // Stars are made level by level, three each, in the layout file's order.
+        for (int k = 0; k < 3; ++k) {
+            tp::Node* star = stars[3 * (level - 1) + k];
+            EXPECT_EQ(star->getPosition() - box.origin, PathLayer::starOffset(3, k)) << "level " << level;
+            own.push_back(star->getBoundingBox());
+        }
+        parts.push_back(own);
+    }
+    const char* const names[] = {"button", "number", "star", "star", "star"};
+    // Touching edges are fine; one point of overlap is not.
+    auto overlap = [](const tp::Rect& a, const tp::Rect& b) {
+        return a.minX() < b.maxX() - 0.5f && b.minX() < a.maxX() - 0.5f && a.minY() < b.maxY() - 0.5f &&
+               b.minY() < a.maxY() - 0.5f;
+    };
+    int overlaps = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            for (size_t a = 0; a < parts[i].size(); ++a) {
+                for (size_t b = 0; b < parts[j].size(); ++b) {
+                    if (!overlap(parts[i][a], parts[j][b])) continue;
+                    ++overlaps;
+                    ADD_FAILURE() << "level " << i + 1 << "'s " << names[a] << " overlaps level " << j + 1 << "'s "
+                                  << names[b];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(overlaps, 0);
+
+    // Kept next to the test program, to look at: levels 10 to 17 with their stars.
+    map->getScrollView()->setContentOffset(tp::Vec2(0, -700));
+    auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
+    ASSERT_TRUE(renderer);
+    tp::Director::getInstance()->drawScene(*renderer);
+    EXPECT_TRUE(renderer->savePng("map-stars.png"));
 }

@@ -43,12 +43,16 @@ class LocalizedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLocalizedTable(nullptr);
+        // The fixtures and the temporary folders are named outright.
+        tp::FileUtils::getInstance()->addChosenFolder(TUMBLEPLUM_TEST_FIXTURES);
+        tp::FileUtils::getInstance()->addChosenFolder("/tmp");
         tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
             if (level == tp::LogLevel::Error) errors.push_back(line);
         });
     }
     void TearDown() override {
         resetLocalizedTable(nullptr);
+        tp::FileUtils::getInstance()->clearChosenFolders();
         tp::Device::setLanguageOverride("");
         tp::setLogSink(nullptr);
     }
@@ -201,10 +205,23 @@ const std::map<std::string, std::string> kGameKeys = {
     {"lackContent2", ""},
     // result dialogs
     {"quitGame", ""}, {"quit", ""}, {"revive", ""}, {"revive2", ""}, {"scoreX", "%d"}, {"replay", ""},
-    {"youlose", ""}, {"losereason", ""}, {"nextlevel", ""},
+    {"youlose", ""}, {"losereason", ""}, {"nextlevel", ""}, {"reviveMoves", "%d"}, {"reviveSeconds", "%d"},
+    // what a failed level was missing
+    {"missJelly", "%d"}, {"missJellies", "%d"}, {"missPeach", "%d"}, {"missPeaches", "%d"}, {"missXiandan", "%d"},
+    {"missXiandans", "%d"}, {"missGourd", "%d"}, {"missGourds", "%d"}, {"missPoint", "%d"}, {"missPoints", "%d"},
     // unlock guides
     {"lead1001", ""}, {"lead1002", ""}, {"lead1003", ""}, {"lead1101", ""}, {"lead1102", ""}, {"lead1201", ""},
     {"lead1202", ""}, {"lead1301", ""}, {"lead1302", ""}, {"lead1303", ""}, {"lead1401", ""},
+    // the settings dialog
+    {"settings", ""}, {"music", ""}, {"effects", ""}, {"reducedMotion", ""}, {"languageTitle", ""},
+    {"langSystem", ""}, {"langEnglish", ""}, {"langChinese", ""},
+    // start screen and the words of praise, painted into pictures
+    {"tapToStart", ""}, {"subtitle", ""}, {"praiseCool", ""}, {"praiseAwesome", ""}, {"praiseAmazing", ""},
+    // lessons: "lesson" and the step number, named by settings/leader.csv
+    {"lesson1", ""}, {"lesson2", ""}, {"lesson3", ""}, {"lesson4", ""}, {"lesson5", ""}, {"lesson6", ""},
+    {"lesson7", ""}, {"lesson8", ""}, {"lesson9", ""}, {"lesson10", ""}, {"lesson11", ""}, {"lesson12", ""},
+    {"lesson13", ""}, {"lesson14", ""}, {"lesson15", ""}, {"lesson16", ""}, {"lesson17", ""}, {"lesson18", ""},
+    {"lesson19", ""}, {"lesson20", ""}, {"lesson21", ""}, {"lesson22", ""}, {"lesson23", ""}, {"lesson24", ""},
 };
 
 // The printf conversions of a text in order; a '%' that starts none is "?",

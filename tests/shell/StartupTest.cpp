@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,24 @@ TEST(Startup, FirstScreenIsTheStartScreen) {
     EXPECT_EQ(state["screen"].asString(), "start");
     EXPECT_TRUE(state["dialogs"].isArray());
     EXPECT_TRUE(state["sounds"].isArray());
+}
+
+// The language the player chose in the settings picks the string file at start-up; --lang stands above it.
+TEST(Startup, TheChosenLanguagePicksTheStringFileBelowTheCommandLine) {
+    const std::string folder = makeTempFolder("language");
+    {
+        tp::KeyValueStore store(folder);
+        store.setIntegerForKey("lng", 2);  // Chinese
+        store.flush();
+    }
+    struct Case { const char* options; const char* language; } cases[] = {
+        {"", "chinese"}, {"--lang en ", "english"}};
+    for (const auto& c : cases) {
+        const ProgramRun run = runHeadless("frames 2\nstate\n", std::string(c.options) + "--data-dir " + folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Json::Value state = parseLine(run.out.substr(run.out.rfind('{')));
+        EXPECT_EQ(state["language"].asString(), c.language) << c.options;
+    }
 }
 
 TEST(Startup, BadScriptLinesAreNamedAndEndTheRunWithCodeTwo) {
@@ -89,4 +108,26 @@ TEST(Startup, StartScreenScreenshotShowsThePicture) {
     SDL_FreeSurface(shot);
     EXPECT_LT(black, samples / 10);
     EXPECT_GE(seen.size(), 64u);
+}
+
+TEST(Startup, LoadReadsTheLevelFileTheUserNamedFromAnywhere) {
+    // A file the user chose is read where it stands, absolute or relative to
+    // the working folder; the shipped levels are still named by number.
+    const std::string folder = makeTempFolder("load");
+    const std::string fixture = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx";
+    {
+        std::ifstream in(fixture, std::ios::binary);
+        std::ofstream(folder + "/mine.tmx", std::ios::binary) << in.rdbuf();
+    }
+    const std::string relative = std::filesystem::relative(folder + "/mine.tmx").string();
+    for (const std::string& path : {fixture, folder + "/mine.tmx", relative}) {
+        const ProgramRun run = runHeadless("load " + path + "\nframes 2\nstate\nquit\n", "--data-dir " + folder);
+        ASSERT_EQ(run.exitCode, 0) << path << "\n" << run.err;
+        // The state is the last line: its cells hold braces of their own.
+        const std::string out = run.out.substr(0, run.out.find_last_not_of('\n') + 1);
+        EXPECT_EQ(parseLine(out.substr(out.rfind('\n') + 1))["screen"].asString(), "game") << path;
+    }
+    const ProgramRun missing = runHeadless("load " + folder + "/absent.tmx\n", "--data-dir " + folder);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("absent.tmx"), std::string::npos) << missing.err;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"
@@ -21,4 +23,24 @@ TEST(Window, OpensPlaysFramesAndClosesOnItsOwn) {
     }
     tp::KeyValueStore store(folder);
     EXPECT_EQ(store.getIntegerForKey("loginTime", 0), 3);
+    // X11 hides and shows the window while it is made; taking that for a trip to
+    // the background would make the player record (it unlocks level 1) on frame 1.
+    EXPECT_EQ(store.getIntegerForKey("lut0", -1), -1);
+}
+
+TEST(Window, StartUpLogsNothingButWhatThePlayerWouldMiss) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    const std::string folder = makeTempFolder("window-log");
+    // The system's own sound driver, as a player's launch has it (the tests ask for the dummy one).
+    const std::string command = std::string("env -u SDL_AUDIODRIVER ASAN_OPTIONS=detect_leaks=0 '") + TUMBLEPLUM_BIN +
+                                "' --frames 10 --data-dir '" + folder + "' >'" + folder + "/log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(folder + "/log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // On a machine with a sound card nothing at all; without one, one line says so.
+    ASSERT_LE(lines.size(), 1u) << lines[0] << "\n" << lines[1];
+    if (!lines.empty()) {
+        EXPECT_NE(lines[0].find("without sound"), std::string::npos) << lines[0];
+    }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 
 class FolderFixture : public ::testing::Test {
 protected:
@@ -16,12 +17,15 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "tp-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
+        // The test's files are named outright, not as assets.
+        tp::FileUtils::getInstance()->addChosenFolder(folder_);
         tp::setLogSink([this](tp::LogLevel level, const std::string& line) {
             if (level == tp::LogLevel::Error) errors_.push_back(line);
         });
     }
     void TearDown() override {
         tp::setLogSink(nullptr);
+        tp::FileUtils::getInstance()->clearChosenFolders();
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }

@@ -1,5 +1,6 @@
 #include "support/RunProgram.h"
 
+#include <json/reader.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,10 +32,14 @@ std::string makeTempFolder(const std::string& prefix) {
 }
 
 ProgramRun runHeadless(const std::string& script, const std::string& args) {
+    return runProgram(script, "--headless " + args);
+}
+
+ProgramRun runProgram(const std::string& script, const std::string& args) {
     const std::string folder = makeTempFolder("run");
     const std::string scriptPath = folder + "/script.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' --headless " + args + " --script '" +
+    const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' " + args + " --script '" +
                                 scriptPath + "' >'" + folder + "/out' 2>'" + folder + "/err' </dev/null";
     const int status = std::system(command.c_str());
     ProgramRun run;
@@ -43,4 +48,18 @@ ProgramRun runHeadless(const std::string& script, const std::string& args) {
     run.err = readFile(folder + "/err");
     std::filesystem::remove_all(folder);
     return run;
+}
+
+std::vector<Json::Value> stateLines(const std::string& out) {
+    std::vector<Json::Value> found;
+    std::istringstream lines(out);
+    Json::CharReaderBuilder builder;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        Json::Value value;
+        std::string error;
+        std::istringstream in(line);
+        if (Json::parseFromStream(builder, in, &value, &error)) found.push_back(value);
+    }
+    return found;
 }

@@ -111,3 +111,32 @@ TEST_F(GuideScenarioTest, AFinishedDialogGuideDoesNotOpenAgain) {
         map->removeFromParent();
     }
 }
+
+TEST_F(GuideScenarioTest, TheClockOfATimeLevelWaitsWhileTheGuidePointsAtTheBomb) {
+    // Level 9 is a time level: its seconds are for play, not for reading the guide.
+    openUpTo(8);
+    data->level = 8;
+    data->unlockNextLevel();  // the win of level 8 opens the bomb's slot
+    PathLayer* map = showMap();
+    guidetest::Rules timeLevel = {{"targetMode", 0},      {"timeLimit", 60},      {"scoreTarget1", 1000},
+                                  {"scoreTarget2", 2000}, {"scoreTarget3", 4000}};
+    openDialog(map, 9, timeLevel);
+    frames(30);
+    tap(maptest::MapFixture::worldCentre(detailWidget("Button_1")));
+    frames(1);
+    tap(maptest::MapFixture::worldCentre(detailWidget("Button_start")));
+    frames(1);
+    GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene());
+    ASSERT_NE(board, nullptr);
+    frames(330);  // play has started and the guide points at the bomb
+    ASSERT_NE(guide(), nullptr);
+    ASSERT_EQ(guide()->getCurrentStep(), 1003);
+    EXPECT_EQ(board->getLeftTime(), 60);
+    frames(10 * 60);
+    EXPECT_EQ(board->getLeftTime(), 60) << "ten seconds of reading cost nothing";
+    tap(Vec2(320, 100));
+    frames(1);
+    EXPECT_EQ(guide(), nullptr);
+    frames(61);
+    EXPECT_EQ(board->getLeftTime(), 59);
+}

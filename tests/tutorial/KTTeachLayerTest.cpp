@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "engine/scene/ClippingNode.h"
+#include "Classes/shell/Localized.h"
+#include "Classes/tutorial/UnlockExtraStepGuide.h"
 #include "engine/scene/LabelTTF.h"
+#include "engine/scene/LabelText.h"
 #include "engine/scene/Sprite.h"
 #include "tests/tutorial/TeachTestSupport.h"
 
@@ -280,20 +283,99 @@ TEST_F(TeachRuleTest, ShowingAStepQueuesItsReport) {
     EXPECT_EQ(data->pendingPostCount(), before + 1);
 }
 
-// Every step with text shows it in a black label in the box.
-TEST_F(TeachRuleTest, TheStepsTextComesFromTheLeadTable) {
-    int counter = 5;
-    KTTeachLayer* layer = show(counter);
-    const std::string expected = data->getLeadInfo(5)->getText();
-    ASSERT_FALSE(expected.empty());
-    bool found = false;
-    for (tp::Node* child : layer->getChildren()) {
-        for (tp::Node* inner : child->getChildren()) {
-            if (auto* label = dynamic_cast<tp::LabelTTF*>(inner)) {
-                found = label->getString() == expected && label->getColor() == tp::Color3B(0, 0, 0);
-            }
+// The text label and the figure of a step's box, or null.
+tp::LabelTTF* textOf(KTTeachLayer* layer) {
+    for (tp::Node* child : layer->getChildren())
+        if (auto* label = dynamic_cast<tp::LabelTTF*>(child->getChildByTag(KTTeachLayer::kTextTag))) return label;
+    return nullptr;
+}
+tp::Node* figureOf(KTTeachLayer* layer) {
+    for (tp::Node* child : layer->getChildren())
+        if (tp::Node* figure = child->getChildByTag(KTTeachLayer::kFigureTag)) return figure;
+    return nullptr;
+}
+
+// A line a reader sees as stranded: one Latin word, or two Chinese characters or fewer.
+bool strandedLine(const std::string& line) {
+    const auto points = tp::labeltext::decodeUtf8(line);
+    int words = 0, ideographs = 0;
+    bool inWord = false;
+    for (uint32_t c : points) {
+        if (c >= 0x4E00 && c <= 0x9FFF) {
+            ++ideographs;
+            inWord = false;
+        } else if (c == ' ' || c > 0x7F) {
+            inWord = false;
+        } else if (!inWord) {
+            ++words;
+            inWord = true;
         }
     }
-    EXPECT_TRUE(found);
+    return words * 2 + ideographs < 3;
+}
+
+class LessonTextTest : public TeachFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        TeachFixture::SetUp();
+        resetLocalizedTable(GetParam());
+    }
+    void TearDown() override {
+        resetLocalizedTable(nullptr);
+        TeachFixture::TearDown();
+    }
+};
+
+// Every step shows its text in the string file's language, in black, inside its
+// box, with no word left alone on a line and no figure over the text.
+TEST_P(LessonTextTest, EveryStepSpeaksTheFilesLanguageAndFitsItsBox) {
+    for (int step = KTTeachLayer::kFirstStep; step <= KTTeachLayer::kLastStep; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        int counter = step;
+        KTTeachLayer* layer = show(counter);
+        tp::LabelTTF* label = textOf(layer);
+        ASSERT_NE(label, nullptr);
+        const std::string key = data->getLeadInfo(step)->getText();
+        EXPECT_NE(label->getString(), key) << GetParam() << " has no text for " << key;
+        EXPECT_EQ(label->getString(), localized(key.c_str()));
+        EXPECT_EQ(label->getColor(), tp::Color3B(0, 0, 0));
+        EXPECT_LE(label->getTextHeight(), label->getDimensions().height) << label->getString();
+        for (const std::string& line : label->getLines()) {
+            EXPECT_FALSE(strandedLine(line)) << "'" << line << "' alone in: " << label->getString();
+        }
+        if (tp::Node* figure = figureOf(layer)) {
+            const tp::Rect text(label->getPositionX() - label->getContentSize().width / 2,
+                                label->getPositionY() - label->getTextHeight() / 2, label->getContentSize().width,
+                                label->getTextHeight());
+            EXPECT_FALSE(figure->getBoundingBox().intersects(text)) << "the figure covers the text";
+            EXPECT_TRUE(step <= 3);
+        }
+        layer->removeFromParent();
+    }
     EXPECT_TRUE(errors.empty());
 }
+
+// The unlock guides' texts follow the same rules in their own box.
+TEST_P(LessonTextTest, EveryGuideTextFitsItsBoxWithNoStrayWord) {
+    UnlockExtraStepGuide* guide = UnlockExtraStepGuide::create();
+    ASSERT_NE(guide, nullptr);
+    scene->addChild(guide);
+    for (int step : {1001, 1002, 1003, 1101, 1102, 1201, 1202, 1301, 1302, 1303, 1401}) {
+        SCOPED_TRACE("guide step " + std::to_string(step));
+        guide->showDialogue(step);
+        ASSERT_NE(guide->getDialogueBox(), nullptr);
+        auto* label = dynamic_cast<tp::LabelTTF*>(guide->getDialogueBox()->getChildByTag(BaseGuide::kTextTag));
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->getString(), "lead" + std::to_string(step));
+        EXPECT_LE(label->getTextHeight(), label->getDimensions().height) << label->getString();
+        for (const std::string& line : label->getLines()) {
+            EXPECT_FALSE(strandedLine(line)) << "'" << line << "' alone in: " << label->getString();
+        }
+    }
+    guide->removeFromParent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LessonTextTest, ::testing::Values("Localized_en.xml", "Localized_zh.xml"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.param).substr(10, 2);
+                         });

@@ -158,6 +158,7 @@ TEST(WebSettingsLoad, ReadsTheFileThenLetsTheEnvironmentOverrideIt) {
         {"broken file", "{\"eventsUrl\": ", nullptr, nullptr, "", 30, "", true},
         {"bad interval", "{}", nullptr, "soon", "", 30, "", true},
         {"negative interval", "{}", nullptr, "-3", "", 30, "", true},
+        {"tiny interval", "{}", nullptr, "0.000001", "", WebSettings::kMinInterval, "", true},
     };
     const std::string path = ::testing::TempDir() + "web-settings-test.json";
     for (const Case& c : cases) {
@@ -178,6 +179,48 @@ TEST(WebSettingsLoad, ReadsTheFileThenLetsTheEnvironmentOverrideIt) {
     // Put back what the other web tests run with.
     setenv("TUMBLEPLUM_EVENTS_INTERVAL", "3600", 1);
     unsetenv("TUMBLEPLUM_EVENTS_URL");
+}
+
+// Wrong types and wild numbers: one log line naming the file and the property, a default kept, no throw.
+TEST(WebSettingsParse, WrongTypesFallBackToDefaultsAndTheIntervalStaysSane) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expectUrl;
+        double expectInterval;
+        const char* loggedPart;  // null: nothing logged
+    };
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::vector<Case> cases = {
+        {"url an object", R"({"eventsUrl": {}, "eventsInterval": 5})", "", 5, "\"eventsUrl\""},
+        {"url an array", R"({"eventsUrl": ["http://a"]})", "", 30, "\"eventsUrl\""},
+        {"url a number", R"({"eventsUrl": 8080})", "", 30, "\"eventsUrl\""},
+        {"ad id a bool", R"({"eventsUrl": "http://a", "adUnitId": true})", "http://a", 30, "\"adUnitId\""},
+        {"interval zero", R"({"eventsInterval": 0})", "", 30, "\"eventsInterval\""},
+        {"interval negative", R"({"eventsInterval": -5})", "", 30, "\"eventsInterval\""},
+        {"interval huge", R"({"eventsInterval": 1e300})", "", WebSettings::kMaxInterval, "\"eventsInterval\""},
+        {"interval tiny", R"({"eventsInterval": 1e-9})", "", WebSettings::kMinInterval, "\"eventsInterval\""},
+        {"interval a string", R"({"eventsInterval": "30"})", "", 30, "\"eventsInterval\""},
+        {"interval null", R"({"eventsInterval": null})", "", 30, "\"eventsInterval\""},
+        {"interval in range", R"({"eventsInterval": 0.25})", "", 0.25, nullptr},
+        {"not an object", "[1, 2]", "", 30, "not a JSON object"},
+        {"nested past any limit", deep, "", 30, "not a JSON object"},
+        {"empty", "", "", 30, "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        WebSettings settings;
+        ASSERT_NO_THROW(settings = WebSettings::parse(c.text, "test/web.json")) << c.name;
+        EXPECT_EQ(settings.eventsUrl, c.expectUrl) << c.name;
+        EXPECT_DOUBLE_EQ(settings.eventsInterval, c.expectInterval) << c.name;
+        if (!c.loggedPart) {
+            EXPECT_TRUE(log.lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.lines[0].second.find("test/web.json"), std::string::npos) << log.lines[0].second;
+        EXPECT_NE(log.lines[0].second.find(c.loggedPart), std::string::npos) << log.lines[0].second;
+    }
 }
 
 }  // namespace

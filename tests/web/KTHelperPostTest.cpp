@@ -2,7 +2,10 @@
 #include <json/json.h>
 
 #include <ctime>
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "Classes/data/PlayData.h"
 #include "Classes/web/KTHelper.h"
@@ -45,6 +48,22 @@ protected:
         webtest::answerAll(data);
         webtest::dropQueues(data);
         KTHttpRequest::sharedRequest()->setBaseUrl("");
+    }
+
+    // One pass and its answers: the seq list of every request it made, with its Batch-Id, sorted.
+    std::vector<std::pair<std::string, std::string>> passRequests() {
+        size_t before = server.received().size();
+        KTHelper::sendPendingPosts();
+        EXPECT_TRUE(webtest::answerAll(data));
+        std::vector<std::pair<std::string, std::string>> out;
+        auto received = server.received();
+        for (size_t i = before; i < received.size(); ++i) {
+            auto id = received[i].headers.find("Batch-Id");
+            out.emplace_back(seqs(parse(received[i].body)), id == received[i].headers.end() ? "" : id->second);
+        }
+        // Requests of one pass travel side by side and arrive in any order.
+        std::sort(out.begin(), out.end());
+        return out;
     }
 
     // Posts what is queued and waits for the answer; returns the body the service got.
@@ -113,6 +132,10 @@ TEST_F(EventPosting, HeadersCarryTheDeviceIdentityAndJsonType) {
         EXPECT_EQ(request.path, "/events");
         EXPECT_EQ(header("UUID"), c.uuid);
         EXPECT_EQ(header("Content-Type"), "application/json");
+        // This run's random part and the batch number.
+        std::string id = header("Batch-Id");
+        EXPECT_EQ(id.substr(id.find('-') + 1), std::to_string(data->getPostingIndex() - 1)) << id;
+        EXPECT_EQ(id.find('-'), 16u) << id;
     }
 }
 
@@ -134,51 +157,72 @@ TEST_F(EventPosting, WithNoServiceSetEventsStayQueuedUntilOneIs) {
     EXPECT_EQ(seqs(parse(sendAndAnswer())), "[2,1]");
 }
 
-// How a batch can fail: an answer other than 200, or no completed transfer at all.
-struct Failure {
-    const char* name;
-    int status;        // the service's answer
-    bool refused;      // no service listening
-};
+// What an answer means for a batch of events 2 and 1, seen in the pass after it that also carries event 3.
+TEST_F(EventPosting, AFailedBatchGoesOutAgainFlatKeepingItsIdOnlyWhereTheServiceMayHoldIt) {
+    struct Case {
+        const char* name;
+        int status;    // the service's answer
+        bool refused;  // no service listening at all
+        const char* next;  // the seq lists of the next pass's requests; "=" after one that kept its Batch-Id
+    };
+    const Case cases[] = {
+        {"server error: sent again as it was", 500, false, "[2,1]= [3]"},
+        {"unavailable", 503, false, "[2,1]= [3]"},
+        {"too many requests", 429, false, "[2,1]= [3]"},
+        {"created is not ok", 201, false, "[2,1]= [3]"},
+        {"not found: refused for good", 404, false, "[3]"},
+        {"bad request: refused for good", 400, false, "[3]"},
+        {"no connection: never seen, joins the new events", 200, true, "[3,2,1]"},
+    };
+    for (const Case& c : cases) {
+        webtest::dropQueues(data);
+        server.answer(c.status);
+        KTHttpRequest::sharedRequest()->setBaseUrl(
+            c.refused ? "http://127.0.0.1:" + std::to_string(tptest::closedPort()) : server.url());
+        KTHelper::postLead(1);
+        KTHelper::postLead(2);
+        auto first = c.refused ? std::vector<std::pair<std::string, std::string>>{} : passRequests();
+        if (c.refused) {
+            ASSERT_NE(KTHelper::sendPendingPosts(), 0);
+            ASSERT_TRUE(webtest::answerAll(data));
+        }
+        EXPECT_EQ(data->sentPostCount(), 0u) << c.name;
 
-class FailedBatch : public EventPosting, public ::testing::WithParamInterface<Failure> {};
-
-TEST_P(FailedBatch, GoesOutAgainNestedInTheNextBatch) {
-    const Failure& failure = GetParam();
-    server.answer(failure.status);
-    if (failure.refused) {
-        KTHttpRequest::sharedRequest()->setBaseUrl("http://127.0.0.1:" + std::to_string(tptest::closedPort()));
+        server.answer(200);
+        KTHttpRequest::sharedRequest()->setBaseUrl(server.url());
+        KTHelper::postLead(3);
+        std::string next;
+        for (const auto& [seqList, id] : passRequests()) {
+            bool sameId = !first.empty() && id == first.front().second;
+            next += (next.empty() ? "" : " ") + seqList + (sameId ? "=" : "");
+            EXPECT_FALSE(id.empty()) << c.name << ": every batch carries an id";
+        }
+        EXPECT_EQ(next, c.next) << c.name;
+        EXPECT_EQ(data->pendingPostCount(), 0u) << c.name;
+        EXPECT_EQ(data->sentPostCount(), 0u) << c.name;
     }
-    KTHelper::postLead(1);
-    KTHelper::postLead(2);
-    ASSERT_EQ(KTHelper::sendPendingPosts(), 1);
-    ASSERT_TRUE(webtest::answerAll(data));
-    EXPECT_EQ(data->pendingPostCount(), 1u) << "the whole batch returns as one item";
-
-    server.answer(200);
-    KTHttpRequest::sharedRequest()->setBaseUrl(server.url());
-    KTHelper::postLead(3);
-    EXPECT_EQ(seqs(parse(sendAndAnswer())), "[3,[2,1]]");
-    EXPECT_EQ(data->pendingPostCount(), 0u);
-    EXPECT_EQ(data->sentPostCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FailedBatch,
-                         ::testing::Values(Failure{"ServerError", 500, false}, Failure{"NotFound", 404, false},
-                                           Failure{"CreatedIsNotOk", 201, false}, Failure{"Refused", 200, true}),
-                         [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
-
-TEST_F(EventPosting, BatchesFailingTwiceNestTwice) {
+// Failing again and again never nests a batch: each one stays a flat array of events.
+TEST_F(EventPosting, BatchesFailingTwiceStayFlat) {
     server.answer(503);
     KTHelper::postLead(1);
-    KTHelper::sendPendingPosts();
-    ASSERT_TRUE(webtest::answerAll(data));
+    auto first = passRequests();
     KTHelper::postLead(2);
-    KTHelper::sendPendingPosts();
-    ASSERT_TRUE(webtest::answerAll(data));
+    auto second = passRequests();
     server.answer(200);
     KTHelper::postLead(3);
-    EXPECT_EQ(seqs(parse(sendAndAnswer())), "[3,[2,[1]]]");
+    auto third = passRequests();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(third.size(), 3u);
+    EXPECT_EQ(first[0].first, "[1]");
+    EXPECT_EQ(second[0], first[0]) << "the same events under the same id";
+    EXPECT_EQ(third[0], first[0]);
+    EXPECT_EQ(third[1], second[1]);
+    EXPECT_EQ(third[2].first, "[3]");
+    std::set<std::string> ids = {first[0].second, second[1].second, third[2].second};
+    EXPECT_EQ(ids.size(), 3u) << "each new batch gets its own id";
 }
 
 TEST_F(EventPosting, AnAnswerForAnUnknownBatchChangesNothing) {

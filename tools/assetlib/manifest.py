@@ -5,7 +5,9 @@ quoted. OUTPUT may hold a printf number (`light%d.png`) together with `range=A-B
 every frame then gets the template variables `i` (its number), `t` (0 … <1, for
 loops) and `u` (0 … 1, for runs that end somewhere). A value `a:b` is interpolated
 along `u`, `a~b` along `t`, `a|b|c` picks one item per frame, and `@path` is
-replaced by that file of art/ (itself filled in with the same variables).
+replaced by that file of art/ (itself filled in with the same variables), and `^key`
+by the text of that key in `Resources/Localized_<lang>.xml` (the line's `lang=`, en by
+default), so words painted into a picture come from the string files.
 """
 
 import re
@@ -13,6 +15,7 @@ import shlex
 import string
 from dataclasses import dataclass, field
 from pathlib import Path
+from xml.sax.saxutils import escape as xml_escape
 
 _NUMBER = r"-?\d+(?:\.\d+)?"
 _LINEAR_END = re.compile(rf"^({_NUMBER}):({_NUMBER})$")
@@ -126,12 +129,27 @@ def expand(entry: Entry, art_root: Path):
                 continue
             variables[key] = _frame_value(value, index, len(numbers))
         for key, value in list(variables.items()):
-            if value.startswith("@"):
+            if value.startswith("^"):
+                variables[key] = _string_text(art_root, entry, value[1:])
+            elif value.startswith("@"):
                 included = (art_root / value[1:]).read_text(encoding="utf-8")
                 variables[key] = fill(included, variables, f"{entry.where} ({value})")
         output = entry.output % number if number is not None else entry.output
         items.append(Item(output, entry.source, variables, size, entry.where))
     return items
+
+
+def _string_text(art_root: Path, entry: Entry, key: str) -> str:
+    """The text of `key` in the string file of the line's `lang` (en by default), escaped for SVG."""
+    from .strings import read_texts  # strings imports this module
+    lang = entry.options.get("lang", "en")
+    path = art_root.parent / "Resources" / f"Localized_{lang}.xml"
+    if not path.exists():
+        raise ManifestError(f"{entry.where}: no string file {path.name} for lang={lang}")
+    for text in read_texts(path):
+        if text.key == key:
+            return xml_escape(text.text)
+    raise ManifestError(f"{entry.where}: {path.name} has no text \"{key}\"")
 
 
 def fill(text: str, variables: dict, where: str) -> str:

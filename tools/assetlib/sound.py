@@ -2,8 +2,8 @@
 
 An effect is a list of parts, each a sox effect chain run on silence (`sox -n`),
 joined end to end (`cat`) or played together (`mix`), then an optional `post`
-chain. A tune is a note list (see art/sound/README.md): each voice is its notes
-end to end, the voices are mixed. Every sox run uses repeatable mode (-R) so
+chain. A tune is a note list (see art/README.md): each voice is its notes end to
+end, the voices are mixed, and the mix is made a seamless loop (see build_tune). Every sox run uses repeatable mode (-R) so
 noise-based sounds come out the same on every build.
 """
 
@@ -106,8 +106,31 @@ def parse_tune(path: Path):
     return 60.0 / tempo, tail, voices
 
 
+# Where a loop joins (its last and first quarter second together) it keeps at
+# least this share of the tune's loudness, so the music never dips there.
+JOIN_SECONDS = 0.25
+JOIN_MIN_SHARE = 0.2
+
+
+def rms_of(wav: Path, start: float, length: float, where: str) -> float:
+    text = run(SOX + [str(wav), "-n", "trim", f"{start:.4f}", f"{length:.4f}", "stat"], where).stderr
+    return float(re.search(r"RMS\s+amplitude:\s*([\d.]+)", text).group(1))
+
+
+def check_join(wav: Path, seconds: float, where: str):
+    """Fails when the loop is much quieter where it joins than overall: a fade or a gap."""
+    whole = rms_of(wav, 0, seconds, where)
+    end, start = rms_of(wav, seconds - JOIN_SECONDS, JOIN_SECONDS, where), rms_of(wav, 0, JOIN_SECONDS, where)
+    share = ((end * end + start * start) / 2) ** 0.5 / whole if whole else 0
+    if share < JOIN_MIN_SHARE:
+        raise ManifestError(f"{where}: where the loop joins it is at {share:.0%} of the tune's loudness; "
+                            f"a loop must not fade or fall silent at its ends")
+
+
 def build_tune(source: Path, work: Path, out: Path, limits, where: str):
     beat, tail, voices = parse_tune(source)
+    if re.search(r"\bfade\b", tail):
+        raise ManifestError(f"{source}: the tail of a loop must not fade (the loop would dip where it joins)")
     lengths = {round(sum(b for _, b in notes), 6) for _, notes in voices}
     if len(lengths) != 1:
         raise ManifestError(f"{source}: voices differ in length ({sorted(lengths)} beats)")
@@ -126,9 +149,15 @@ def build_tune(source: Path, work: Path, out: Path, limits, where: str):
         voice_wav = work / f"{stem}.v{v}.wav"
         run(SOX + note_wavs + [str(voice_wav)], where)
         voice_wavs.append(str(voice_wav))
-    mixed = work / f"{stem}.wav"
-    # $total (the tune's length) lets the tail fade out exactly at the loop point.
-    total = f"{lengths.pop() * beat:.4f}"
-    run(SOX + (["-m"] if len(voice_wavs) > 1 else []) + voice_wavs + [str(mixed)]
-        + shlex.split(fill(tail, {"total": total}, f"{source} tail")), where)
-    check_and_encode(mixed, out, limits, where)
+    dry = work / f"{stem}.dry.wav"
+    run(SOX + (["-m"] if len(voice_wavs) > 1 else []) + voice_wavs + [str(dry)], where)
+    # The tune played twice through the tail (reverb, level), keeping the second
+    # pass: its start already rings with the end of the pass before, so the loop
+    # joins without a gap or a dip. Cut by samples, so the length is exact.
+    samples = round(lengths.pop() * beat * int(RATE))
+    wet = work / f"{stem}.wet.wav"
+    run(SOX + [str(dry), str(dry), str(wet)] + shlex.split(tail), where)
+    looped = work / f"{stem}.wav"
+    run(SOX + [str(wet), str(looped), "trim", f"{samples}s", f"{samples}s"], where)
+    check_join(looped, samples / int(RATE), where)
+    check_and_encode(looped, out, limits, where)

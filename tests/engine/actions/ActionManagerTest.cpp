@@ -271,3 +271,33 @@ TEST_F(ActionManagerTest, RemoveAllActionsStopsEveryTarget) {
 }
 
 }  // namespace
+
+TEST_F(ActionManagerTest, RemovingEveryActionOfATargetRemovesAllOfThem) {
+    // Outside an update, and from inside one of the target's own actions; the
+    // other target's actions all keep running.
+    for (const int count : {1, 2, 3, 5}) {
+        for (const bool inside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << " actions, removed " << (inside ? "inside" : "outside"));
+            Node* other = makeNode();
+            int stepsHere = 0, stepsThere = 0;
+            for (int k = 0; k < count; ++k) {
+                node->runAction(RepeatForever::create(Sequence::create(
+                    DelayTime::create(kFrame), CallFunc::create([&stepsHere] { ++stepsHere; }))));
+                other->runAction(RepeatForever::create(Sequence::create(
+                    DelayTime::create(kFrame), CallFunc::create([&stepsThere] { ++stepsThere; }))));
+            }
+            if (inside) {
+                node->runAction(CallFunc::create([this] { node->stopAllActions(); }));
+                frames(1);
+            } else {
+                node->stopAllActions();
+            }
+            EXPECT_EQ(manager()->getNumberOfRunningActionsInTarget(node), 0u);
+            stepsHere = stepsThere = 0;
+            frames(10);
+            EXPECT_EQ(stepsHere, 0);
+            EXPECT_GE(stepsThere, 5 * count);
+            other->stopAllActions();
+        }
+    }
+}

@@ -216,5 +216,6 @@ TEST(AudioEnginePaths, RelativeNamesResolveUnderTheResourcesFolder) {
     const std::string root = env && *env ? env : TUMBLEPLUM_DEFAULT_RESOURCES;
     const std::filesystem::path full = audio->fullPath("sfx/a.mp3");
     EXPECT_EQ(full.lexically_normal(), (std::filesystem::path(root) / "sfx/a.mp3").lexically_normal());
-    EXPECT_EQ(audio->fullPath("/abs/b.mp3"), "/abs/b.mp3");
+    // A sound named by a data file never leaves the folder.
+    EXPECT_EQ(audio->fullPath("/abs/b.mp3"), "");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/director/Scheduler.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/scene/Scene.h"
@@ -127,5 +130,51 @@ TEST_F(DirectorTest, CrossFadeRunsForItsDurationWithTouchesHeldBack) {
     EXPECT_EQ(second->entered, 1);
     EXPECT_TRUE(director->areTouchesEnabled());
     first->release();
+    second->release();
+}
+
+TEST_F(DirectorTest, StepsPerFrameRunTheSameStepsInFewerFramesAndStopAtASceneChange) {
+    // A timer and a per-frame update log their calls with the dt they saw; four steps a frame
+    // give the same log as four frames, and the frame count is a quarter.
+    struct Log {
+        std::vector<std::pair<char, float>> calls;
+    };
+    auto record = [](int steps, int frames) {
+        Director* d = Director::getInstance();
+        d->reset();
+        d->setStepsPerFrame(steps);
+        Log log;
+        d->getScheduler()->scheduleUpdate([&log](float dt) { log.calls.push_back({'u', dt}); }, &log, 0, false);
+        d->getScheduler()->schedule([&log](float dt) { log.calls.push_back({'t', dt}); }, &log.calls, 0.05f,
+                                    Scheduler::kRepeatForever, 0, false, "tick");
+        for (int i = 0; i < frames; ++i) d->mainLoop(1.0f / 60);
+        EXPECT_EQ(d->getTotalFrames(), static_cast<unsigned long>(frames));
+        EXPECT_NEAR(d->getElapsedTime(), steps * frames / 60.0, 1e-6);
+        return log.calls;
+    };
+    EXPECT_EQ(record(4, 6), record(1, 24));
+    director->reset();
+    EXPECT_EQ(director->getStepsPerFrame(), 1);
+    director->setStepsPerFrame(0);
+    EXPECT_EQ(director->getStepsPerFrame(), 1);
+
+    // A step that replaces the scene ends the frame's steps: the old scene sees no more.
+    auto* first = ProbeScene::create();
+    director->runWithScene(first);
+    auto* second = ProbeScene::create();
+    second->retain();
+    int steps = 0;
+    director->getScheduler()->scheduleUpdate(
+        [&](float) {
+            if (++steps == 2) director->replaceScene(second);
+        },
+        &steps, 0, false);
+    director->setStepsPerFrame(4);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(director->getRunningScene(), first);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), second);
+    EXPECT_EQ(steps, 6);
     second->release();
 }

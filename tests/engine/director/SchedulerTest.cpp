@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,68 @@ TEST(Scheduler, TimeScaleStretchesDelays) {
     EXPECT_EQ(calls, 0);
     runFrames(s, 1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(Scheduler, RemovingEveryTimerOfATargetRemovesAllOfThem) {
+    // Outside an update, and from inside one of the target's own timers; the
+    // other target's timers all keep running.
+    for (const int count : {1, 2, 3, 5}) {
+        for (const bool inside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << " timers, removed " << (inside ? "inside" : "outside"));
+            Scheduler s;
+            int firedA = 0, firedB = 0;
+            for (int k = 0; k < count; ++k) {
+                const std::string key = "t" + std::to_string(k);
+                // Due on the second frame, so the first one can remove them.
+                s.scheduleOnce([&](float) { ++firedA; }, &targetA, 2 * kFrame, false, key);
+                s.scheduleOnce([&](float) { ++firedB; }, &targetB, 2 * kFrame, false, key);
+            }
+            if (inside) {
+                s.scheduleOnce([&](float) { s.unscheduleAllForTarget(&targetA); }, &targetA, 0, false, "remover");
+                s.update(kFrame);
+            } else {
+                s.unscheduleAllForTarget(&targetA);
+            }
+            for (int k = 0; k < count; ++k) EXPECT_FALSE(s.isScheduled("t" + std::to_string(k), &targetA)) << k;
+            runFrames(s, 10);
+            EXPECT_EQ(firedA, 0);
+            EXPECT_EQ(firedB, count);
+        }
+    }
+}
+
+TEST(Scheduler, UnscheduleAllStopsEveryTimerAndUpdate) {
+    Scheduler s;
+    int fired = 0;
+    int updaters[5];
+    for (int k = 0; k < 5; ++k) {
+        s.schedule([&](float) { ++fired; }, &targetA, 0, Scheduler::kRepeatForever, 0, false, std::to_string(k));
+        s.scheduleUpdate([&](float) { ++fired; }, &updaters[k], k, false);
+    }
+    s.unscheduleAll();
+    runFrames(s, 5);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(Scheduler, ACallbackWhoseDestructorRemovesTimersLeavesNoneBehind) {
+    // A freed node's captured state unschedules the node's other timers while
+    // the dead entries are swept; those are swept too, and none fires.
+    Scheduler s;
+    int fired = 0;
+    struct Guard {
+        Scheduler* s = nullptr;
+        ~Guard() {
+            if (s) s->unscheduleAllForTarget(&targetB);
+        }
+    };
+    auto guard = std::make_shared<Guard>();
+    guard->s = &s;
+    for (int k = 0; k < 3; ++k)
+        s.scheduleOnce([&](float) { ++fired; }, &targetB, 2 * kFrame, false, std::to_string(k));
+    s.scheduleOnce([guard](float) {}, &targetA, 10, false, "holder");
+    guard.reset();
+    s.unscheduleAllForTarget(&targetA);
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(s.isScheduled(std::to_string(k), &targetB));
+    runFrames(s, 5);
+    EXPECT_EQ(fired, 0);
 }

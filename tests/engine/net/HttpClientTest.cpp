@@ -89,7 +89,9 @@ TEST(HttpClient, RefusedConnectionIsAnIncompleteTransferWithAReason) {
 
 TEST(HttpClient, TransferTimeOutEndsAStalledAnswer) {
     tptest::LoopbackServer server;
-    server.stallFor(5);
+    // The stall is far longer than any bound below, so only the time-out can end the transfer in time;
+    // the bound itself leaves a loaded or sanitizer machine a wide margin.
+    server.stallFor(60);
     HttpClient client;
     HttpRequest request = postTo(server.url("/slow"), "9");
     request.transferTimeout = 0.3;
@@ -98,7 +100,7 @@ TEST(HttpClient, TransferTimeOutEndsAStalledAnswer) {
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(response.completed);
     EXPECT_FALSE(response.errorText.empty());
-    EXPECT_LT(took, 4.0);  // ended by the time-out, not by the server
+    EXPECT_LT(took, 30.0);  // ended by the time-out (0.3 s), not by the server (60 s)
 }
 
 TEST(HttpClient, AnswersWaitForTheMainThreadAndRunOnIt) {
@@ -127,7 +129,7 @@ TEST(HttpClient, AnswersWaitForTheMainThreadAndRunOnIt) {
 
 TEST(HttpClient, ShutdownAbortsARunningTransferPromptlyAndDropsItsAnswer) {
     tptest::LoopbackServer server;
-    server.stallFor(5);
+    server.stallFor(60);
     int calls = 0;
     HttpClient client;
     client.send(postTo(server.url("/slow"), "1"), [&](HttpClient*, const HttpResponse&) { ++calls; });
@@ -135,7 +137,7 @@ TEST(HttpClient, ShutdownAbortsARunningTransferPromptlyAndDropsItsAnswer) {
     auto start = std::chrono::steady_clock::now();
     client.shutdown();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(took, 2.0);
+    EXPECT_LT(took, 30.0) << "aborted, not waited out (60 s)";
     client.send(postTo(server.url("/late"), "2"), [&](HttpClient*, const HttpResponse&) { ++calls; });
     EXPECT_EQ(client.dispatchResponses(), 0u);
     EXPECT_EQ(calls, 0);

@@ -68,6 +68,31 @@ TEST_F(SoftwareRenderTest, ATextureRectangleOutsideTheTextureShowsNothingThereAn
     }
 }
 
+TEST_F(SoftwareRenderTest, TexturedNeighboursMeetingAtAFractionLeaveNoSeam) {
+    // A row and a column of tiles at a fractional scale and offset, as a scaled board
+    // or a sliding dialog draws them: every pixel between their outer edges is covered.
+    Texture* texture = makeStripedTexture(7, 7, [](int) { return kRed; });
+    ASSERT_NE(texture, nullptr);
+    for (const float offset : {0.0f, 0.3f, 0.5f, 0.77f}) {
+        SCOPED_TRACE(offset);
+        DrawList list;
+        for (int i = 0; i < 6; ++i) {
+            for (const bool across : {true, false}) {
+                Sprite* tile = Sprite::createWithTexture(texture);
+                ASSERT_NE(tile, nullptr);
+                tile->setAnchorPoint(Vec2(0, 0));
+                tile->setScale(0.683f * 1.37f);  // 6.7 pixels a tile
+                const float step = 7 * 0.683f * 1.37f;
+                tile->setPosition(across ? Vec2(2 + offset + i * step, 2) : Vec2(2, 12 + offset + i * step));
+                emit(tile, list);
+            }
+        }
+        drawAndSave(list);
+        for (int x = 4; x < 40; ++x) EXPECT_TRUE(near(at(x + 0.5f, 5.5f), kRed)) << "a gap at x " << x;
+        for (int y = 15; y < 50; ++y) EXPECT_TRUE(near(at(5.5f, y + 0.5f), kRed)) << "a gap at y " << y;
+    }
+}
+
 TEST_F(SoftwareRenderTest, ARotatedFrameIsDrawnUprightAndFlipsMirrorIt) {
     FileUtils::getInstance()->setResourceRoot(TUMBLEPLUM_TEST_FIXTURES);
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));

@@ -21,6 +21,7 @@ class BMFontConfigurationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FileUtils::getInstance()->setResourceRoot(FileUtils::defaultResourceRoot());
+        FileUtils::getInstance()->addChosenFolder(TUMBLEPLUM_TEST_FIXTURES);
         BMFontConfiguration::removeAllCached();
         setLogSink([this](LogLevel level, const std::string& line) {
             if (level == LogLevel::Error) errors.push_back(line);
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         setLogSink(nullptr);
+        FileUtils::getInstance()->clearChosenFolders();
         BMFontConfiguration::removeAllCached();
         AutoreleasePool::current().drain();
     }

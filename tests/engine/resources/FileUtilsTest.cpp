@@ -36,6 +36,7 @@ protected:
     void TearDown() override {
         setLogSink(nullptr);
         FileUtils::getInstance()->setResourceRoot(FileUtils::defaultResourceRoot());
+        FileUtils::getInstance()->clearChosenFolders();
         fs::remove_all(base_);
     }
     std::string base_, root_;
@@ -73,9 +74,43 @@ TEST_F(FileUtilsTest, RelativeNamesResolveInsideTheRootAndClimbingOutIsRefused) 
     }
 }
 
-TEST_F(FileUtilsTest, AnAbsoluteNameIsUsedAsItStands) {
-    EXPECT_EQ(FileUtils::getInstance()->fullPathForFilename(base_ + "/secret.txt"), base_ + "/secret.txt");
-    EXPECT_EQ(FileUtils::getInstance()->getString(base_ + "/secret.txt"), "outside");
+TEST_F(FileUtilsTest, NoAbsoluteNameIsAnAssetNameButAChosenFileIsReadWhereItStands) {
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& name : {base_ + "/secret.txt", root_ + "/a.txt", std::string("/etc/passwd")}) {
+        SCOPED_TRACE(name);
+        errors_.clear();
+        EXPECT_EQ(files->fullPathForFilename(name), "");
+        EXPECT_TRUE(files->getData(name).empty());
+        EXPECT_FALSE(files->isFileExist(name));
+        ASSERT_EQ(errors_.size(), 2u);
+        EXPECT_NE(errors_[0].find("not an asset name"), std::string::npos) << errors_[0];
+    }
+    // The driver's `load PATH`: a file the user named outright.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(FileUtils::readChosenFile(base_ + "/secret.txt", bytes, error)) << error;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "outside");
+    EXPECT_FALSE(FileUtils::readChosenFile(base_ + "/missing.txt", bytes, error));
+    EXPECT_EQ(error, "no such file");
+    EXPECT_FALSE(FileUtils::readChosenFile("", bytes, error));
+}
+
+TEST_F(FileUtilsTest, AChosenFolderLetsItsOwnFilesBeNamedOutrightAndNoOthers) {
+    FileUtils* files = FileUtils::getInstance();
+    files->addChosenFolder(root_ + "/sub");
+    EXPECT_EQ(files->getString(root_ + "/sub/b.txt"), "nested");
+    EXPECT_EQ(files->getString(root_ + "/sub/./b.txt"), "nested");
+    errors_.clear();
+    // Climbing out of it, or a folder whose name merely starts the same, is still refused.
+    for (const std::string& name : {root_ + "/sub/../a.txt", root_ + "/subway.txt", base_ + "/secret.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files->fullPathForFilename(name), "");
+    }
+    EXPECT_EQ(errors_.size(), 3u);
+    files->addChosenFolder("relative/folder");
+    EXPECT_EQ(errors_.size(), 4u);
+    files->clearChosenFolders();
+    EXPECT_EQ(files->fullPathForFilename(root_ + "/sub/b.txt"), "");
 }
 
 TEST_F(FileUtilsTest, GetDataReadsTheBytesOfAFileInside) {

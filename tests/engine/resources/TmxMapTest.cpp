@@ -136,8 +136,13 @@ TEST_F(TmxMapTest, MissingFileIsLoggedByName) {
     EXPECT_NE(errors[0].find("level/does-not-exist.tmx"), std::string::npos) << errors[0];
 }
 
-TEST_F(TmxMapTest, ReadsAFileFromDisk) {
-    tp::TmxMap* map = tp::TmxMap::create(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx");
+TEST_F(TmxMapTest, AChosenFileIsReadFromAnywhereButNotAsAnAssetName) {
+    const std::string path = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx";
+    EXPECT_EQ(tp::TmxMap::create(path), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not an asset name"), std::string::npos) << errors[0];
+    EXPECT_EQ(tp::TmxMap::createFromChosenFile(path + ".missing"), nullptr);
+    tp::TmxMap* map = tp::TmxMap::createFromChosenFile(path);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getIntProperty("randomSeed"), 7);
     const tp::TmxObjectGroup* points = map->getObjectGroup("pointSetLayer");
@@ -148,3 +153,29 @@ TEST_F(TmxMapTest, ReadsAFileFromDisk) {
 }
 
 }  // namespace
+
+// A map size whose pixels would overflow an int (tiles times tile size) is kept to
+// 10000 with one line naming the file and the attribute; a size that is no number reads 0.
+TEST_F(TmxMapTest, MapSizesAreKeptWithinRange) {
+    struct Case {
+        const char* attributes;
+        const char* named;
+        int width, height, tileWidth, tileHeight;
+    } cases[] = {
+        {R"(width="9" height="2000000" tilewidth="70" tileheight="2000")", "map height", 9, 10000, 70, 2000},
+        {R"(width="-4" height="9" tilewidth="70" tileheight="76")", "map width", 0, 9, 70, 76},
+        {R"(width="9" height="9" tilewidth="99999999999" tileheight="76")", "map tilewidth", 9, 9, 10000, 76},
+        {R"(width="nine" height="9" tilewidth="70" tileheight="76")", "map width", 0, 9, 70, 76},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        tp::TmxMap* map = tp::TmxMap::createWithXml(std::string("<map ") + c.attributes + "/>", "level/odd.tmx");
+        ASSERT_NE(map, nullptr) << c.attributes;
+        EXPECT_EQ(map->getWidth(), c.width) << c.attributes;
+        EXPECT_EQ(map->getHeight(), c.height) << c.attributes;
+        EXPECT_EQ(map->getTileWidth(), c.tileWidth) << c.attributes;
+        EXPECT_EQ(map->getTileHeight(), c.tileHeight) << c.attributes;
+        ASSERT_EQ(errors.size(), 1u) << c.attributes;
+        EXPECT_NE(errors[0].find("level/odd.tmx: " + std::string(c.named)), std::string::npos) << errors[0];
+    }
+}

@@ -38,9 +38,11 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         FileUtils::getInstance()->setResourceRoot(FileUtils::defaultResourceRoot());
+        FileUtils::getInstance()->addChosenFolder(TUMBLEPLUM_TEST_FIXTURES);
         BMFontConfiguration::removeAllCached();
     }
     void TearDown() override {
+        FileUtils::getInstance()->clearChosenFolders();
         BMFontConfiguration::removeAllCached();
         RenderTest::TearDown();
     }

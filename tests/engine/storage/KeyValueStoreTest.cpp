@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include <sqlite3.h>
 
 namespace fs = std::filesystem;
 using tp::KeyValueStore;
@@ -244,6 +245,69 @@ TEST_F(KeyValueStoreTest, SharedStoreIsInMemoryUntilOpenedThenStaysTheSameObject
     opened.setIntegerForKey("hc3", 9);
     KeyValueStore other(folder_);
     EXPECT_EQ(other.getIntegerForKey("hc3", 0), 9);
+}
+
+
+// Another process (here: another connection) holds the write lock for a while: the
+// store keeps what it could not write, reads it back at once, logs one line, and
+// writes everything as soon as the lock is gone. It never stops saving.
+TEST_F(KeyValueStoreTest, ABusyFileKeepsTheWritesAndSavesThemOnceTheLockIsGone) {
+    KeyValueStore store(folder_);
+    store.setIntegerForKey("lut0", 1);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store.setIntegerForKey("lut1", 1);       // waits out the busy time-out, then is kept
+    store.setStringForKey("device", "kept");  // a retry that waits only briefly
+    store.setIntegers({{"hc3", 3}, {"lpl", 2}});
+    EXPECT_TRUE(store.isPersistent()) << "a busy file is no reason to give up on it";
+    EXPECT_EQ(store.unwrittenCount(), 4u);
+    EXPECT_EQ(store.getIntegerForKey("lut1", 0), 1) << "kept values read back at once";
+    EXPECT_EQ(store.getStringForKey("device"), "kept");
+    EXPECT_EQ(errors_.size(), 1u) << "one line for the whole outage";
+    EXPECT_TRUE(loggedErrorContaining(file()));
+
+    ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    store.setIntegerForKey("mls0", 900);  // the next write takes every kept value with it
+    EXPECT_EQ(store.unwrittenCount(), 0u);
+    KeyValueStore fresh(folder_);
+    for (const char* key : {"lut0", "lut1", "hc3", "lpl", "mls0"}) EXPECT_NE(fresh.getIntegerForKey(key, 0), 0) << key;
+    EXPECT_EQ(fresh.getStringForKey("device"), "kept");
+    EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, FlushWritesKeptValuesWhenNothingElseIsSet) {
+    KeyValueStore store(folder_);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setIntegerForKey("st", 0);
+    store.flush();
+    EXPECT_EQ(store.unwrittenCount(), 1u) << "still locked";
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    store.flush();
+    EXPECT_EQ(store.unwrittenCount(), 0u);
+    EXPECT_EQ(KeyValueStore(folder_).getIntegerForKey("st", 1), 0);
+}
+
+// Several keys set together are all in the file after a kill, or none of them is.
+TEST_F(KeyValueStoreTest, SetIntegersIsOneTransaction) {
+    KeyValueStore store(folder_);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    // A row the upsert cannot replace would fail the second key: nothing of the set may land.
+    ASSERT_EQ(sqlite3_exec(holder, "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'b' "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(holder);
+    KeyValueStore writer(folder_);
+    writer.setIntegers({{"a", 1}, {"b", 2}, {"c", 3}});
+    EXPECT_EQ(KeyValueStore(folder_).getIntegerForKey("a", -1), -1) << "the first key was rolled back";
+    EXPECT_EQ(writer.getIntegerForKey("a", -1), 1) << "kept for a later write";
 }
 
 }  // namespace

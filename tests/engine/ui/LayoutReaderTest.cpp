@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "UITest.h"
@@ -19,6 +20,13 @@ using namespace tp;
 namespace {
 
 class LayoutReaderTest : public UITest {};
+
+// A root widget, the words its complaint must contain, and what must hold of the widget read.
+struct FieldCase {
+    const char* root;
+    const char* complaint;
+    std::function<bool(Widget*)> holds;
+};
 
 }  // namespace
 
@@ -105,16 +113,17 @@ TEST_F(LayoutReaderTest, DocumentsWithoutARootWidgetYieldNull) {
         EXPECT_EQ(LayoutReader::widgetFromString(text, "inline"), nullptr) << text;
         EXPECT_TRUE(errorsMention("inline")) << text;
     }
+    // Deeper than the JSON reader goes: one line, no exception.
+    errors.clear();
+    EXPECT_EQ(LayoutReader::widgetFromString(std::string(1100, '[') + std::string(1100, ']'), "deep"), nullptr);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errorsMention("deep")) << allErrors();
 }
 
-// A field of the wrong type is logged and keeps its default; the widget still loads.
+// A field of the wrong type is logged with the file and keeps its default; a number out of
+// range is logged the same way and kept in range; the widget still loads.
 TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
-    struct Case {
-        const char* root;
-        const char* complaint;
-        std::function<bool(Widget*)> holds;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {R"({"kind": "Panel", "name": "p", "position": "left"})", "position",
          [](Widget* w) { return w->getPosition() == Vec2(0, 0); }},
         {R"({"kind": "Panel", "name": "p", "size": [10]})", "size",
@@ -136,12 +145,35 @@ TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
          [](Widget* w) { return w->getOpacity() == 255; }},
         {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 0, "cellHeight": 10, "startChar": "/"}})",
          "LabelAtlas", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
+        // Numbers outside what a widget can use take the nearest sane value.
+        {R"({"kind": "Panel", "name": "p", "position": [1e300, -1e300]})", "\"position\" 1e+300 is outside",
+         [](Widget* w) { return w->getPosition() == Vec2(100000, -100000); }},
+        {R"({"kind": "Panel", "name": "p", "size": [1e12, 10]})", "\"size\"",
+         [](Widget* w) { return w->getContentSize() == Size(100000, 10); }},
+        {R"({"kind": "Panel", "name": "p", "scale": [1e9, 1]})", "\"scale\"",
+         [](Widget* w) { return w->getScaleX() == 100; }},
+        {R"({"kind": "Panel", "name": "p", "anchor": [0.5, -1e40]})", "\"anchor\"",
+         [](Widget* w) { return w->getAnchorPoint() == Vec2(0.5f, -100); }},
+        {R"({"kind": "Button", "name": "p", "text": {"fontSize": 1e9, "text": "Go"}})", "\"fontSize\"",
+         [](Widget* w) { return static_cast<Button*>(w)->getTitleFontSize() == 512; }},
+        {R"({"kind": "Button", "name": "p", "text": {"fontSize": -3, "text": "Go"}})", "\"fontSize\"",
+         [](Widget* w) { return static_cast<Button*>(w)->getTitleFontSize() == 1; }},
+        {R"({"kind": "LoadingBar", "name": "p", "percent": 250})", "\"percent\"",
+         [](Widget* w) { return static_cast<LoadingBar*>(w)->getPercent() == 100; }},
+        {R"({"kind": "LoadingBar", "name": "p", "percent": -1e308})", "\"percent\"",
+         [](Widget* w) { return static_cast<LoadingBar*>(w)->getPercent() == 0; }},
+        {R"({"kind": "LabelAtlas", "name": "p", "atlas": {"file": "ui/digits.png", "cellWidth": 2000000000, "cellHeight": 10, "startChar": "/"}})",
+         "1..4096", [](Widget* w) { return static_cast<LabelAtlasWidget*>(w)->getLabel() == nullptr; }},
     };
-    for (const Case& c : cases) {
+    for (const FieldCase& c : cases) {
         errors.clear();
-        Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "inline");
+        Widget* widget = LayoutReader::widgetFromString(std::string("{\"root\": ") + c.root + "}", "UI/odd.ExportJson");
         ASSERT_NE(widget, nullptr) << c.root;
         EXPECT_TRUE(errorsMention(c.complaint)) << c.root;
+        // A picture that is missing is named by the texture cache, not by the layout.
+        if (!std::strstr(c.complaint, ".png")) {
+            EXPECT_TRUE(errorsMention("UI/odd.ExportJson")) << c.root;
+        }
         EXPECT_TRUE(c.holds(widget)) << c.root;
     }
 }

@@ -1,4 +1,4 @@
-#include "host/desktop/InterstitialCard.h"
+#include "host/common/InterstitialCard.h"
 
 #include "engine/director/Director.h"
 #include "engine/scene/LabelTTF.h"

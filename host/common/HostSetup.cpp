@@ -1,6 +1,13 @@
-#include "host/desktop/HostSetup.h"
+#include "host/common/HostSetup.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>  // snd_lib_error_set_handler
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <iostream>
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/web/KTHelper.h"
@@ -10,12 +17,23 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/storage/KeyValueStore.h"
-#include "host/desktop/DesktopHostBackend.h"
+#include "host/common/HostLoop.h"
+#include "host/common/LocalHostBackend.h"
 
 namespace {
 // Lives for the process: the bridge keeps a pointer to it.
-DesktopHostBackend hostBackend;
+LocalHostBackend hostBackend;
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
+
+bool HostSetup::openScript(const Options& options, std::ifstream& file) {
+    if (options.script.empty()) return true;
+    file.open(options.script);
+    if (file) return true;
+    std::cerr << "cannot read the script " << options.script << std::endl;
+    return false;
+}
 
 bool HostSetup::prepare(const Options& options) {
     // First, so the pictures decode while the devices, the window and the renderer are made.
@@ -31,8 +49,25 @@ bool HostSetup::prepare(const Options& options) {
     // A store that falls back to memory still runs the game; it says so in the log.
     tp::KeyValueStore::openShared(folder);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) tp::logError("SDL_Init: %s", SDL_GetError());
-    tp::AudioEngine::getInstance()->openDevice();
+    // alsa-lib writes its own lines about missing cards to stderr while SDL
+    // probes it; whether sound works at all is said once, below.
+    snd_lib_error_set_handler(quietAlsa);
+    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
+    audio->openDevice();
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    if (audio->getDriverName() == "dummy" && !(asked && std::strcmp(asked, "dummy") == 0))
+        tp::logError("audio: no sound device could be opened; the game plays without sound");
     return true;
+}
+
+void HostSetup::configure(HostLoop& loop, const Options& options) {
+    if (!options.record.empty()) loop.record(options.record);
+    if (options.bench) loop.measure();
+}
+
+void HostSetup::finish(HostLoop& loop, const Options& options) {
+    loop.finishRecording();
+    if (options.bench) loop.times().print(std::cerr);
 }
 
 void HostSetup::shutdown() {

@@ -1,10 +1,10 @@
-#include "host/desktop/DesktopHostBackend.h"
+#include "host/common/LocalHostBackend.h"
 
 #include <cstring>
 
-#include "host/desktop/InterstitialCard.h"
+#include "host/common/InterstitialCard.h"
 
-bool DesktopHostBackend::callStaticVoidMethod(const char* className, const char* method, const char* signature) {
+bool LocalHostBackend::callStaticVoidMethod(const char* className, const char* method, const char* signature) {
     if (std::strcmp(className, "com/orvelk/tumbleplum/Tumbleplum") != 0 ||
         std::strcmp(method, "displayInterstitial") != 0 || std::strcmp(signature, "()V") != 0)
         return false;

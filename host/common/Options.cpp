@@ -1,11 +1,12 @@
-#include "host/desktop/Options.h"
+#include "host/common/Options.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 const char* Options::usage() {
-    return "usage: tumbleplum [--headless] [--data-dir DIR] [--lang en|zh] [--script FILE] [--size WxH] [--frames N]";
+    return "usage: tumbleplum [--headless] [--data-dir DIR] [--lang en|zh] [--script FILE] [--fast] [--record FILE]\n"
+           "                  [--bench] [--size WxH] [--frames N] [--verbose] [--help-commands]";
 }
 
 bool Options::parse(int argc, char** argv) {
@@ -36,6 +37,18 @@ bool Options::parse(int argc, char** argv) {
             const char* v = value(arg);
             if (!v) return false;
             script = v;
+        } else if (std::strcmp(arg, "--record") == 0) {
+            const char* v = value(arg);
+            if (!v) return false;
+            record = v;
+        } else if (std::strcmp(arg, "--fast") == 0) {
+            fast = true;
+        } else if (std::strcmp(arg, "--verbose") == 0) {
+            verbose = true;
+        } else if (std::strcmp(arg, "--bench") == 0) {
+            bench = true;
+        } else if (std::strcmp(arg, "--help-commands") == 0) {
+            helpCommands = true;
         } else if (std::strcmp(arg, "--size") == 0) {
             const char* v = value(arg);
             if (!v || std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||

@@ -1,0 +1,25 @@
+// HostSetup: what every host does before the game starts: the device
+// language, the data folder and its player store, the audio device; and
+// what the command line asks of every host's frame loop.
+#pragma once
+
+#include <iosfwd>
+
+#include "host/common/Options.h"
+
+class HostLoop;
+
+class HostSetup {
+public:
+    // Opens --script's file into `file`; false (after saying so on stderr) when it cannot
+    // be read. Without --script there is nothing to open and it returns true.
+    static bool openScript(const Options& options, std::ifstream& file);
+    // Returns false (after logging why) when the data folder cannot be used at all.
+    static bool prepare(const Options& options);
+    // What the command line asks of the frame loop: a recording, frame timing.
+    static void configure(HostLoop& loop, const Options& options);
+    // Closes the recording and prints the frame times (standard error) at the end of a session.
+    static void finish(HostLoop& loop, const Options& options);
+    // Releases the engine's devices at exit.
+    static void shutdown();
+};

@@ -1,0 +1,70 @@
+// The headless driver's commands that scripts lean on: `idle` after a level
+// starts, `load` of any file, and the tutorials `state` names.
+#include <gtest/gtest.h>
+#include <json/value.h>
+#include <json/writer.h>  // prints a state that failed a check
+
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace {
+
+// The opening of a level before play: the slide-in (0.7 s), the goal banner
+// (2.5 s) and TangSheng's 1.2 s (he sits in the first slot from the start).
+constexpr int kOpeningFrames = static_cast<int>((0.7 + 2.5 + 1.2) * 60);
+
+std::string text(const Json::Value& value) { return Json::writeString(Json::StreamWriterBuilder(), value); }
+
+int frameOf(const Json::Value& state) { return state["frame"].asInt(); }
+
+// Runs a script on a fresh data folder: the `state` lines it printed; its error output in `err`.
+std::vector<Json::Value> statesOf(const std::string& script, std::string* err = nullptr) {
+    const ProgramRun run = runHeadless(script, "--data-dir " + makeTempFolder("driver"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (err) *err = run.err;
+    return stateLines(run.out);
+}
+
+}  // namespace
+
+TEST(ScriptDriver, IdleAfterALevelReturnsOnceTheBoardTakesTouches) {
+    const std::vector<Json::Value> seen = statesOf("state\nlevel 12 seed 5\nidle\nstate\nquit\n");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1]["screen"].asString(), "game");
+    EXPECT_TRUE(seen[1]["still"].asBool()) << text(seen[1]);
+    // Not at the first frame of the new board: the whole opening has run.
+    EXPECT_GE(frameOf(seen[1]) - frameOf(seen[0]), kOpeningFrames - 2) << text(seen[1]);
+    EXPECT_LE(frameOf(seen[1]) - frameOf(seen[0]), kOpeningFrames + 10) << text(seen[1]);
+}
+
+TEST(ScriptDriver, ABoardLoadedFromAFileIsNoLessonBoard) {
+    // A fresh player owes level 1 its lesson; a file loaded after it has none.
+    const std::string fixture = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/board/holes.tmx";
+    std::string err;
+    const std::vector<Json::Value> seen =
+        statesOf("level 1\nidle\nstate\nload " + fixture + " seed 3\nidle\nstate\nquit\n", &err);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0]["teach"].isNull()) << "level 1 teaches";
+    EXPECT_EQ(seen[1]["level"].asInt(), 0);
+    EXPECT_TRUE(seen[1]["teach"].isNull()) << text(seen[1]);
+    // Touches are on once play starts, so idle returns after the opening, not after its 60 s.
+    EXPECT_TRUE(seen[1]["still"].asBool()) << text(seen[1]);
+    EXPECT_LE(frameOf(seen[1]) - frameOf(seen[0]), kOpeningFrames + 10);
+    EXPECT_EQ(err.find("no tutorial step"), std::string::npos) << err;
+}
+
+TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
+    const std::vector<Json::Value> seen =
+        statesOf("level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0]["teach"]["step"].asInt(), 1) << text(seen[0]);
+    EXPECT_TRUE(seen[0]["guide"].isNull());
+    // Level 7 opens the extra-steps item with its guide.
+    EXPECT_TRUE(seen[1]["teach"].isNull()) << text(seen[1]);
+    EXPECT_EQ(seen[1]["guide"]["name"].asString(), "UnlockExtraStepGuide") << text(seen[1]);
+    EXPECT_GT(seen[1]["guide"]["step"].asInt(), 0);
+    EXPECT_TRUE(seen[2]["teach"].isNull());
+    EXPECT_TRUE(seen[2]["guide"].isNull()) << text(seen[2]);
+}
