@@ -39,15 +39,20 @@ TextureCache* TextureCache::getInstance() {
 
 TextureCache::~TextureCache() { removeAll(); }
 
-TextureCache::Decoded TextureCache::decodeFile(const std::string& path) {
-    // Runs on a worker: it reads and decodes, and leaves logging to the main thread.
+TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
+    // Runs on a worker: it reads the file by its resolved path (FileUtils may change under it)
+    // and decodes, and leaves logging to the main thread.
     Decoded out;
     // The thread ends with this call: SDL frees what it keeps per thread (the error text) only when asked.
     struct ThreadEnd {
         ~ThreadEnd() { SDL_TLSCleanup(); }
     } threadEnd;
-    std::vector<uint8_t> bytes;
-    if (!FileUtils::getInstance()->readFile(path, bytes, out.error)) return out;
+    std::ifstream file(fullPath, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file && !file.eof()) {
+        out.error = "cannot read the file";
+        return out;
+    }
     SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -68,7 +73,7 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
         // Names that are no file (a sheet's frame) are left to whoever asks for them.
         std::error_code missing;
         if (textures_.count(key) || preloads_.count(key) || !std::filesystem::is_regular_file(key, missing)) continue;
-        preloads_[key] = std::async(std::launch::async, decodeFile, path);
+        preloads_[key] = std::async(std::launch::async, decodeFile, key);
     }
 }
 

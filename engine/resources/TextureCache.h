@@ -54,7 +54,7 @@ private:
         SDL_Surface* surface = nullptr;  // RGBA32, owned by whoever takes it
         std::string error;
     };
-    static Decoded decodeFile(const std::string& path);
+    static Decoded decodeFile(const std::string& fullPath);
     // Caches the texture of a decode begun by preload; null (and the logged error) if it failed.
     Texture* takePreloaded(const std::string& key, const std::string& path);
     void dropPreloads();
