@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_Init, so the decoders are ready before worker threads use them
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,9 @@ SDL_Surface* readPixels(const std::string& path) {
 TextureCache* TextureCache::getInstance() {
     static TextureCache* cache = [] {
         Texture::setPixelReader(readPixels);
-        return new TextureCache;  // outlives the nodes freed at exit
+        auto* made = new TextureCache;  // outlives the nodes freed at exit
+        std::atexit([] { getInstance()->waitForWorkers(); });
+        return made;
     }();
     return cache;
 }
@@ -73,7 +76,9 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
         // Names that are no file (a sheet's frame) are left to whoever asks for them.
         std::error_code missing;
         if (textures_.count(key) || preloads_.count(key) || !std::filesystem::is_regular_file(key, missing)) continue;
-        preloads_[key] = std::async(std::launch::async, decodeFile, key);
+        std::promise<Decoded> result;
+        preloads_[key] = result.get_future().share();
+        workers_.emplace_back([key, result = std::move(result)]() mutable { result.set_value(decodeFile(key)); });
     }
 }
 
@@ -96,7 +101,7 @@ bool pngSize(const std::string& fullPath, int& width, int& height) {
 
 Texture* TextureCache::takePreloaded(const std::string& key, const std::string& path) {
     auto found = preloads_.find(key);
-    std::shared_future<Decoded> decode = found->second.share();
+    std::shared_future<Decoded> decode = found->second;
     preloads_.erase(found);
     auto take = [decode, path]() -> SDL_Surface* {
         const Decoded& decoded = decode.get();
@@ -118,12 +123,18 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     return texture;
 }
 
+void TextureCache::waitForWorkers() {
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+}
+
 void TextureCache::dropPreloads() {
     for (auto& entry : preloads_) {
         Decoded decoded = entry.second.get();
         if (decoded.surface) SDL_FreeSurface(decoded.surface);
     }
     preloads_.clear();
+    waitForWorkers();
 }
 
 std::string TextureCache::keyFor(const std::string& path) {

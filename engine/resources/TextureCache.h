@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -60,7 +61,11 @@ private:
     void dropPreloads();
 
     std::map<std::string, Texture*> textures_;  // retained
-    std::map<std::string, std::future<Decoded>> preloads_;  // by key, until addImage takes them
+    std::map<std::string, std::shared_future<Decoded>> preloads_;  // by key, until addImage takes them
+    // Every decode begun, so the process waits for its workers before it exits (a thread still
+    // ending while the process does can hang the leak checker).
+    std::vector<std::thread> workers_;
+    void waitForWorkers();
 };
 
 }  // namespace tp
