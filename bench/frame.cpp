@@ -1,7 +1,8 @@
 // Frame cost: one frame of a scene of 300 sprites, each running a sequence
 // of moves, scales and fades for ever: update + actions + draw list + submit
-// to the software renderer (what headless screenshots use). Reports p50 and
-// p99 per frame; the goal is a p99 under 2 ms.
+// to the software renderer (what headless screenshots use), and the same with
+// the sprites only moving as its peer. Reports p50 and p99 per frame over
+// 3,000 frames.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,8 @@
 
 namespace {
 
-tp::Scene* buildScene(int sprites) {
+// With `pulse` off the sprites only move: the software path's peer, all copies at 1:1.
+tp::Scene* buildScene(int sprites, bool pulse = true) {
     tp::Director* director = tp::Director::getInstance();
     director->reset();
     tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
@@ -37,10 +39,10 @@ tp::Scene* buildScene(int sprites) {
         s->setPosition(40.0f + (i % 15) * 40, 100.0f + (i / 15) * 45);
         auto* wander = tp::Sequence::create({tp::MoveBy::create(0.5f + (i % 7) * 0.1f, tp::Vec2(30, 0)),
                                              tp::MoveBy::create(0.5f, tp::Vec2(-30, 0))});
-        auto* pulse = tp::Sequence::create({tp::ScaleTo::create(0.4f, 1.2f), tp::ScaleTo::create(0.4f, 1.0f),
+        auto* pulses = tp::Sequence::create({tp::ScaleTo::create(0.4f, 1.2f), tp::ScaleTo::create(0.4f, 1.0f),
                                             tp::FadeTo::create(0.3f, 128), tp::FadeTo::create(0.3f, 255)});
         s->runAction(tp::RepeatForever::create(wander));
-        s->runAction(tp::RepeatForever::create(pulse));
+        if (pulse) s->runAction(tp::RepeatForever::create(pulses));
         scene->addChild(s);
     }
     director->runWithScene(scene);
@@ -73,7 +75,7 @@ void BM_FrameUpdateOnly(benchmark::State& state) {
     buildScene(300);
     timeFrames(state, [] {});
 }
-BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateOnly)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithDrawList(benchmark::State& state) {
     buildScene(300);
@@ -84,18 +86,19 @@ void BM_FrameWithDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(list);
     });
 }
-BENCHMARK(BM_FrameWithDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithDrawList)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// Arg 1: moving, scaling and fading; Arg 0: moving only, its peer.
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
     if (!renderer) {
         state.SkipWithError("no software renderer");
         return;
     }
-    buildScene(300);
+    buildScene(300, state.range(0) == 1);
     timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
 }
-BENCHMARK(BM_FrameSoftwareSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSoftwareSubmit)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // In a window (run under xvfb-run, or on a desktop): what the player's frames cost.
 void BM_FrameWindowSubmit(benchmark::State& state) {
@@ -115,7 +118,7 @@ void BM_FrameWindowSubmit(benchmark::State& state) {
     renderer.reset();
     SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_FrameWindowSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWindowSubmit)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

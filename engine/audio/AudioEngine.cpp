@@ -68,6 +68,8 @@ bool AudioEngine::openWith(const std::string& driver) {
 }
 
 void AudioEngine::closeDevice() {
+    collectDecoded(true);
+    decoder_.stop();
     if (!driver_.empty()) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -134,7 +136,22 @@ Sound* AudioEngine::loadCached(std::map<std::string, Sound*>& cache, const std::
     return sound;
 }
 
+void AudioEngine::takeDecoded(const std::string& path) {
+    std::string error;
+    if (Mix_Chunk* chunk = decoder_.take(path, error)) {
+        effects_[path] = chunk;
+        return;
+    }
+    reportOnce(path, "cannot read sound file \"" + path + "\": " + error);
+    unreadable_.insert(path);
+}
+
+void AudioEngine::collectDecoded(bool waitForAll) {
+    for (const std::string& path : decoder_.names(!waitForAll)) takeDecoded(path);
+}
+
 Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
+    if (decoder_.has(path)) takeDecoded(path);
     return loadCached(effects_, path, missing, "sound", [](const char* file) { return Mix_LoadWAV(file); });
 }
 
@@ -214,13 +231,21 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 
 void AudioEngine::preloadEffect(const std::string& path) {
     ensureOpen();
+    collectDecoded(false);
     bool missing = false;
-    loadEffect(path, &missing);
+    if (!effects_.count(path) && !unreadable_.count(path) && !decoder_.has(path)) {
+        const std::string full = fullPath(path);
+        missing = !fileExists(path, full);
+        if (!missing && !isSilent()) decoder_.add(path, full);
+    } else {
+        missing = unreadable_.count(path) != 0;
+    }
     record(AudioRecord::Kind::PreloadEffect, path, false, 0, missing);
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
     ensureOpen();
+    collectDecoded(false);
     const unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
     bool missing = false;

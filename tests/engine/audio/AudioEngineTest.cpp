@@ -140,6 +140,25 @@ TEST_F(AudioEngineTest, MissingOrBrokenFileLogsOnceAndTheGameGoesOn) {
     EXPECT_FALSE(audio->getRecorder().records().back().missing);
 }
 
+// Preloads decode on a worker: a play right after waits for its sound, and a
+// broken file is reported even when nothing ever plays it.
+TEST_F(AudioEngineTest, PreloadedEffectsAreReadyAtTheirFirstPlayAndBrokenOnesAreReported) {
+    const std::filesystem::path brokenPath = std::filesystem::temp_directory_path() / "preload-broken.wav";
+    std::ofstream(brokenPath) << "this is not a sound either";
+    audio->setPathResolver([&](const std::string& p) {
+        return p == "broken.wav" ? brokenPath.string() : (kData / p).string();
+    });
+    audio->preloadEffect("broken.wav");
+    audio->preloadEffect("beep.wav");
+    audio->preloadEffect("beep.wav");
+    audio->playEffect("beep.wav");
+    EXPECT_FALSE(audio->getRecorder().records().back().missing);
+    audio->closeDevice();
+    std::filesystem::remove(brokenPath);
+    EXPECT_EQ(errorsNaming("broken.wav"), 1);
+    EXPECT_EQ(errorsNaming("beep.wav"), 0);
+}
+
 TEST_F(AudioEngineTest, FallsBackToDummyThenToSilence) {
     EXPECT_TRUE(audio->openDevice({"no-such-driver", "dummy"}));
     EXPECT_EQ(audio->getDriverName(), "dummy");

@@ -1,0 +1,160 @@
+#include "engine/render/SoftwareQuads.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tp {
+
+namespace {
+
+// Pixels are RGBA32: bytes r, g, b, a in memory, so a little-endian word holds
+// r and b in its 0x00ff00ff lanes and g and a in its 0xff00ff00 ones; two
+// channels are worked at once in each.
+constexpr uint32_t kLanes = 0x00ff00ffu;
+
+inline uint32_t div255Lanes(uint32_t x) { return ((x + 0x00800080u + ((x >> 8) & kLanes)) >> 8) & kLanes; }
+inline int div255(int x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Both lanes of x and y mixed by weight w (0..256) of y.
+inline uint32_t lerpLanes(uint32_t x, uint32_t y, uint32_t w) {
+    return ((x * (256 - w) + y * w) >> 8) & kLanes;
+}
+inline uint32_t lerpPixel(uint32_t x, uint32_t y, uint32_t w) {
+    return lerpLanes(x & kLanes, y & kLanes, w) | (lerpLanes((x >> 8) & kLanes, (y >> 8) & kLanes, w) << 8);
+}
+
+// The source pixel, tinted (alpha always, colour unless the tint is white).
+template <bool kWhite>
+inline uint32_t tinted(uint32_t p, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+    const uint32_t a = static_cast<uint32_t>(div255(static_cast<int>((p >> 24) * ta)));
+    if (kWhite) return (p & 0x00ffffffu) | (a << 24);
+    const uint32_t r = static_cast<uint32_t>(div255(static_cast<int>((p & 0xff) * tr)));
+    const uint32_t g = static_cast<uint32_t>(div255(static_cast<int>(((p >> 8) & 0xff) * tg)));
+    const uint32_t b = static_cast<uint32_t>(div255(static_cast<int>(((p >> 16) & 0xff) * tb)));
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// SDL's blend of a tinted source pixel s onto d.
+template <BlendMode kBlend>
+inline void lay(uint32_t* d, uint32_t s) {
+    const uint32_t a = s >> 24;
+    if (kBlend == BlendMode::Replace) {
+        *d = s;
+    } else if (kBlend == BlendMode::Normal) {
+        if (a == 0) return;
+        if (a == 255) {
+            *d = s;
+            return;
+        }
+        const uint32_t keep = 255 - a, dst = *d;
+        const uint32_t rb = div255Lanes((s & kLanes) * a) + div255Lanes((dst & kLanes) * keep);
+        const uint32_t g = div255Lanes(((s >> 8) & 0xffu) * a) + div255Lanes(((dst >> 8) & 0xffu) * keep);
+        const uint32_t outA = a + static_cast<uint32_t>(div255(static_cast<int>((dst >> 24) * keep)));
+        *d = rb | (g << 8) | (outA << 24);
+    } else {
+        if (a == 0) return;
+        const uint32_t dst = *d;
+        uint32_t rb = (dst & kLanes) + div255Lanes((s & kLanes) * a);
+        uint32_t g = ((dst >> 8) & 0xffu) + div255Lanes(((s >> 8) & 0xffu) * a);
+        // Saturate each lane at 255.
+        rb |= ((rb & 0x01000100u) - ((rb & 0x01000100u) >> 8));
+        g = g > 255 ? 255 : g;
+        *d = (rb & kLanes) | (g << 8) | (dst & 0xff000000u);
+    }
+}
+
+}  // namespace
+
+template <bool kNearest, bool kWhite, BlendMode kBlend>
+void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0, int y0, int cx0, int cy0, int cx1,
+                         int cy1, Color4B tint) const {
+    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    const auto* src = static_cast<const uint8_t*>(source->pixels);
+    auto* dst = static_cast<uint8_t*>(target->pixels);
+    for (int y = cy0; y < cy1; ++y) {
+        const Tap& row = rows_[static_cast<std::size_t>(y - y0)];
+        const auto* top = reinterpret_cast<const uint32_t*>(src + row.first * source->pitch);
+        if (!kNearest && row.weight != 0) {
+            // The two source rows mixed once, then each pixel mixes two texels of the mix.
+            const auto* bottom = reinterpret_cast<const uint32_t*>(src + row.second * source->pitch);
+            for (int k = firstColumn_; k <= lastColumn_; ++k)
+                mixedRow_[static_cast<std::size_t>(k - firstColumn_)] =
+                    lerpPixel(top[k], bottom[k], static_cast<uint32_t>(row.weight));
+            top = mixedRow_.data() - firstColumn_;
+        }
+        auto* out = reinterpret_cast<uint32_t*>(dst + y * target->pitch) + cx0;
+        const Tap* col = columns_.data() + (cx0 - x0);
+        for (int x = cx0; x < cx1; ++x, ++out, ++col) {
+            const uint32_t p = kNearest || col->weight == 0
+                                   ? top[col->first]
+                                   : lerpPixel(top[col->first], top[col->second], static_cast<uint32_t>(col->weight));
+            if (kBlend != BlendMode::Replace && (p >> 24) == 0) continue;
+            lay<kBlend>(out, tinted<kWhite>(p, tr, tg, tb, ta));
+        }
+    }
+}
+
+void SoftwareQuads::taps(std::vector<Tap>& out, int count, float offset, float size, float src0, float src1,
+                         bool flip, bool nearest) {
+    out.resize(static_cast<std::size_t>(std::max(count, 0)));
+    const int first = static_cast<int>(std::floor(src0 + 1e-3f));
+    const int last = std::max(first, static_cast<int>(std::ceil(src1 - 1e-3f)) - 1);
+    const float scale = (src1 - src0) / size;
+    for (int i = 0; i < count; ++i) {
+        float along = (offset + static_cast<float>(i)) * scale;
+        if (flip) along = (src1 - src0) - along;
+        const float texel = src0 + along;
+        Tap& tap = out[static_cast<std::size_t>(i)];
+        if (nearest) {
+            tap.first = tap.second = std::clamp(static_cast<int>(std::floor(texel)), first, last);
+            tap.weight = 0;
+            continue;
+        }
+        const float left = texel - 0.5f;
+        const int at = static_cast<int>(std::floor(left));
+        tap.first = std::clamp(at, first, last);
+        tap.second = std::clamp(at + 1, first, last);
+        tap.weight = static_cast<int>((left - static_cast<float>(at)) * 256.0f + 0.5f);
+    }
+}
+
+void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& q) {
+    if (!target || !q.source || q.dstW <= 0 || q.dstH <= 0) return;
+    // Both edges on whole pixels, as the renderer's copies are placed: neighbours that meet at a
+    // fraction (a scaled or sliding board) meet without a gap, and the source stretches over it.
+    const int x0 = static_cast<int>(std::lround(q.dstX)), y0 = static_cast<int>(std::lround(q.dstY));
+    const int w = static_cast<int>(std::lround(q.dstX + q.dstW)) - x0;
+    const int h = static_cast<int>(std::lround(q.dstY + q.dstH)) - y0;
+    const int cx0 = std::max({x0, clip[0], 0}), cy0 = std::max({y0, clip[1], 0});
+    const int cx1 = std::min({x0 + w, clip[0] + clip[2], target->w});
+    const int cy1 = std::min({y0 + h, clip[1] + clip[3], target->h});
+    if (cx1 <= cx0 || cy1 <= cy0 || w <= 0 || h <= 0) return;
+    // At 1:1 a copy takes texels as they are; stretched ones are smoothed unless the texture is aliased.
+    const bool oneToOne = std::fabs((q.srcX1 - q.srcX0) / static_cast<float>(w) - 1) < 0.01f &&
+                          std::fabs((q.srcY1 - q.srcY0) / static_cast<float>(h) - 1) < 0.01f;
+    const bool nearest = q.nearest || oneToOne;
+    taps(columns_, w, 0.5f, static_cast<float>(w), q.srcX0, q.srcX1, q.flipX, nearest);
+    firstColumn_ = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
+    lastColumn_ = std::max(firstColumn_, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1);
+    mixedRow_.resize(static_cast<std::size_t>(lastColumn_ - firstColumn_ + 1));
+    taps(rows_, h, 0.5f, static_cast<float>(h), q.srcY0, q.srcY1, q.flipY, nearest);
+
+    const bool white = q.tint.r == 255 && q.tint.g == 255 && q.tint.b == 255;
+    using Rows = void (SoftwareQuads::*)(SDL_Surface*, const SDL_Surface*, int, int, int, int, int, int, Color4B) const;
+    // [nearest][white][blend]
+    static const Rows kRows[2][2][3] = {
+        {{&SoftwareQuads::rows<false, false, BlendMode::Normal>, &SoftwareQuads::rows<false, false, BlendMode::Additive>,
+          &SoftwareQuads::rows<false, false, BlendMode::Replace>},
+         {&SoftwareQuads::rows<false, true, BlendMode::Normal>, &SoftwareQuads::rows<false, true, BlendMode::Additive>,
+          &SoftwareQuads::rows<false, true, BlendMode::Replace>}},
+        {{&SoftwareQuads::rows<true, false, BlendMode::Normal>, &SoftwareQuads::rows<true, false, BlendMode::Additive>,
+          &SoftwareQuads::rows<true, false, BlendMode::Replace>},
+         {&SoftwareQuads::rows<true, true, BlendMode::Normal>, &SoftwareQuads::rows<true, true, BlendMode::Additive>,
+          &SoftwareQuads::rows<true, true, BlendMode::Replace>}},
+    };
+    (this->*kRows[nearest][white][static_cast<int>(q.blend)])(target, q.source, x0, y0, cx0, cy0, cx1, cy1, q.tint);
+}
+
+}  // namespace tp

@@ -1,0 +1,56 @@
+// SoftwareQuads: textured rectangles drawn straight into an RGBA32 surface.
+//
+// The offscreen renderer's fast path for quads whose sides lie along the
+// pixel axes (flipped or not), tinted by one colour: SDL's software renderer
+// would stretch each through temporary surfaces. Placement follows the
+// renderer's copies (both edges rounded to whole pixels, so neighbours meeting
+// at a fraction leave no gap) with the source stretched over that; sampling is
+// nearest at 1:1 or for aliased textures and bilinear otherwise, never reading
+// outside the source rectangle, and blending is SDL's integer blend.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+
+struct SDL_Surface;
+
+namespace tp {
+
+struct SoftwareQuad {
+    const SDL_Surface* source = nullptr;  // RGBA32
+    float srcX0 = 0, srcY0 = 0, srcX1 = 0, srcY1 = 0;  // texels, x0 < x1, y0 < y1
+    float dstX = 0, dstY = 0, dstW = 0, dstH = 0;      // pixels, top left and size
+    bool flipX = false, flipY = false;                 // the source runs right to left / bottom to top
+    Color4B tint;
+    BlendMode blend = BlendMode::Normal;
+    bool nearest = false;
+};
+
+class SoftwareQuads {
+public:
+    // Draws `quad` into `target` (RGBA32) inside the pixel rectangle clip (x, y, w, h).
+    void draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad);
+
+private:
+    // Per destination column or row: the two source texels and the weight (0..256) of the second.
+    struct Tap {
+        int first, second, weight;
+    };
+    // `count` pixels whose first centre lies `offset` pixels into the destination's `size`.
+    static void taps(std::vector<Tap>& out, int count, float offset, float size, float src0, float src1, bool flip,
+                     bool nearest);
+
+    // The clipped pixels [cx0, cx1) x [cy0, cy1) of a quad whose whole-pixel corner is (x0, y0).
+    template <bool kNearest, bool kWhite, BlendMode kBlend>
+    void rows(SDL_Surface* target, const SDL_Surface* source, int x0, int y0, int cx0, int cy0, int cx1, int cy1,
+              Color4B tint) const;
+
+    std::vector<Tap> columns_, rows_;
+    // The source columns a quad reads, and one destination row's two source rows mixed.
+    int firstColumn_ = 0, lastColumn_ = 0;
+    mutable std::vector<uint32_t> mixedRow_;
+};
+
+}  // namespace tp
