@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// SDL chooses its sample converters the first time it builds a conversion, with no guard, and
+// SDL's own audio thread builds one when a track's format changes. Having the main thread build
+// one first, before any decode job or the device runs, leaves nothing for them to set up.
+void primeConverters() {
+    auto lock = EffectDecoder::lockMixerLoads();
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, 22050, AUDIO_F32SYS, 2, 44100);
+}
+
 int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
 }  // namespace
@@ -52,6 +61,7 @@ bool AudioEngine::openWith(const std::string& driver) {
         log("audio: driver \"%s\" unavailable: %s", driver.empty() ? "default" : driver.c_str(), SDL_GetError());
         return false;
     }
+    primeConverters();
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: cannot open the mixer on \"%s\": %s", SDL_GetCurrentAudioDriver(), Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -152,11 +162,17 @@ void AudioEngine::collectDecoded(bool waitForAll) {
 
 Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
     if (decoder_.has(path)) takeDecoded(path);
-    return loadCached(effects_, path, missing, "sound", [](const char* file) { return Mix_LoadWAV(file); });
+    return loadCached(effects_, path, missing, "sound", [](const char* file) {
+        auto lock = EffectDecoder::lockMixerLoads();
+        return Mix_LoadWAV(file);
+    });
 }
 
 Mix_Music* AudioEngine::loadMusic(const std::string& path, bool* missing) {
-    return loadCached(musics_, path, missing, "music", [](const char* file) { return Mix_LoadMUS(file); });
+    return loadCached(musics_, path, missing, "music", [](const char* file) {
+        auto lock = EffectDecoder::lockMixerLoads();
+        return Mix_LoadMUS(file);
+    });
 }
 
 void AudioEngine::record(AudioRecord::Kind kind, const std::string& path, bool loop, unsigned id, bool missing) {

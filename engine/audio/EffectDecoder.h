@@ -1,16 +1,17 @@
-// EffectDecoder: decodes sound effects on one worker thread, in the order they
-// were asked for, so preloading fifty effects costs the main thread nothing;
-// take() hands a decoded effect over, waiting for it first if need be. The
-// worker never logs: take() returns the error for the main thread to report.
+// EffectDecoder: decodes sound effects as DecodeJobs, in the order they were
+// asked for, so preloading fifty effects costs the main thread nothing; take()
+// hands a decoded effect over, waiting for it (or decoding it there) first if
+// need be. The jobs never log: take() returns the error for the main thread.
+// Main thread only, apart from the jobs themselves.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "engine/resources/DecodeJobs.h"
 
 struct Mix_Chunk;
 
@@ -23,31 +24,32 @@ public:
     EffectDecoder(const EffectDecoder&) = delete;
     EffectDecoder& operator=(const EffectDecoder&) = delete;
 
+    // SDL sets up its audio converters lazily and unguarded, and SDL_mixer's
+    // decoders share state: every load through SDL_mixer, on any thread, holds this.
+    static std::unique_lock<std::mutex> lockMixerLoads();
+
     // Queues `file` (a full path) under `name`; a name already queued is kept.
     void add(const std::string& name, const std::string& file);
-    bool has(const std::string& name) const;
+    bool has(const std::string& name) const { return pending_.count(name) != 0; }
     // The names queued whose decode is over (`finishedOnly`), or all of them.
     std::vector<std::string> names(bool finishedOnly) const;
     // The decoded effect (the caller owns it) or null with `error` set.
     Mix_Chunk* take(const std::string& name, std::string& error);
-    // Lets the decode under way finish, drops the queue and frees what was not taken.
-    // The mixer must stay open until it returns.
+    // Drops the decodes not begun, lets the ones under way finish and frees what
+    // was not taken. The mixer must stay open until it returns.
     void stop();
 
 private:
     struct Result {
-        Mix_Chunk* chunk = nullptr;
-        std::string error;
+        ~Result();
+        Mix_Chunk* chunk = nullptr;  // the job's, until it is over
+        std::string error = "its decoding was dropped before it began";
     };
-    void work();
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::pair<std::string, std::string>> queue_;  // name, file
-    std::map<std::string, Result> done_;
-    std::map<std::string, bool> asked_;  // every name queued and not yet taken
-    std::thread worker_;
-    bool stopping_ = false;
+    struct Pending {
+        DecodeJobs::Ticket job;
+        std::shared_ptr<Result> result;
+    };
+    std::map<std::string, Pending> pending_;  // every name queued and not yet taken
 };
 
 }  // namespace tp

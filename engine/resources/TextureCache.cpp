@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/DecodeJobs.h"
 #include "engine/resources/FileUtils.h"
 
 namespace tp {
@@ -33,23 +34,22 @@ SDL_Surface* readPixels(const std::string& path) {
 TextureCache* TextureCache::getInstance() {
     static TextureCache* cache = [] {
         Texture::setPixelReader(readPixels);
-        auto* made = new TextureCache;  // outlives the nodes freed at exit
-        std::atexit([] { getInstance()->waitForWorkers(); });
-        return made;
+        return new TextureCache;  // outlives the nodes freed at exit
     }();
     return cache;
 }
 
 TextureCache::~TextureCache() { removeAll(); }
 
+TextureCache::Preload::~Preload() {
+    // Pixels nobody took: the preload was dropped, or its texture went before it drew.
+    if (result.surface) SDL_FreeSurface(result.surface);
+}
+
 TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
-    // Runs on a worker: it reads the file by its resolved path (FileUtils may change under it)
+    // Runs as a decode job: it reads the file by its resolved path (FileUtils may change under it)
     // and decodes, and leaves logging to the main thread.
     Decoded out;
-    // The thread ends with this call: SDL frees what it keeps per thread (the error text) only when asked.
-    struct ThreadEnd {
-        ~ThreadEnd() { SDL_TLSCleanup(); }
-    } threadEnd;
     std::ifstream file(fullPath, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!file && !file.eof()) {
@@ -76,9 +76,9 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
         // Names that are no file (a sheet's frame) are left to whoever asks for them.
         std::error_code missing;
         if (textures_.count(key) || preloads_.count(key) || !std::filesystem::is_regular_file(key, missing)) continue;
-        std::promise<Decoded> result;
-        preloads_[key] = result.get_future().share();
-        workers_.emplace_back([key, result = std::move(result)]() mutable { result.set_value(decodeFile(key)); });
+        auto preload = std::make_shared<Preload>();
+        preload->job = DecodeJobs::getInstance()->post([preload, key] { preload->result = decodeFile(key); });
+        preloads_[key] = preload;
     }
 }
 
@@ -101,12 +101,14 @@ bool pngSize(const std::string& fullPath, int& width, int& height) {
 
 Texture* TextureCache::takePreloaded(const std::string& key, const std::string& path) {
     auto found = preloads_.find(key);
-    std::shared_future<Decoded> decode = found->second;
+    std::shared_ptr<Preload> preload = found->second;
     preloads_.erase(found);
-    auto take = [decode, path]() -> SDL_Surface* {
-        const Decoded& decoded = decode.get();
-        if (!decoded.surface) logError("TextureCache: cannot load \"%s\": %s", path.c_str(), decoded.error.c_str());
-        return decoded.surface;
+    auto take = [preload, path]() -> SDL_Surface* {
+        DecodeJobs::getInstance()->wait(preload->job);
+        SDL_Surface* surface = preload->result.surface;
+        preload->result.surface = nullptr;  // the texture owns it now
+        if (!surface) logError("TextureCache: cannot load \"%s\": %s", path.c_str(), preload->result.error.c_str());
+        return surface;
     };
     // A PNG's texture exists at once and waits for its pixels only when something needs them.
     Texture* texture = nullptr;
@@ -123,18 +125,13 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     return texture;
 }
 
-void TextureCache::waitForWorkers() {
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
-}
-
 void TextureCache::dropPreloads() {
+    DecodeJobs* jobs = DecodeJobs::getInstance();
     for (auto& entry : preloads_) {
-        Decoded decoded = entry.second.get();
-        if (decoded.surface) SDL_FreeSurface(decoded.surface);
+        jobs->cancel(entry.second->job);
+        jobs->wait(entry.second->job);
     }
     preloads_.clear();
-    waitForWorkers();
 }
 
 std::string TextureCache::keyFor(const std::string& path) {

@@ -4,13 +4,13 @@
 // own file name, so code that names the file draws from the atlas unchanged.
 #pragma once
 
-#include <future>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/resources/DecodeJobs.h"
 
 struct SDL_Surface;
 
@@ -26,8 +26,8 @@ public:
     // use. Null, with one logged error naming the file, when it is missing,
     // refused or not a picture.
     Texture* addImage(const std::string& path);
-    // Starts decoding these picture files on worker threads, one each, so the
-    // decoding overlaps whatever the caller does next (opening the window);
+    // Hands the decoding of these picture files to DecodeJobs, so it overlaps
+    // whatever the caller does next (opening the window);
     // addImage of one of them takes its pixels, waiting for them if need be.
     // Files cached or already on their way, and names that are no file, are
     // skipped. Main thread only.
@@ -61,11 +61,12 @@ private:
     void dropPreloads();
 
     std::map<std::string, Texture*> textures_;  // retained
-    std::map<std::string, std::shared_future<Decoded>> preloads_;  // by key, until addImage takes them
-    // Every decode begun, so the process waits for its workers before it exits (a thread still
-    // ending while the process does can hang the leak checker).
-    std::vector<std::thread> workers_;
-    void waitForWorkers();
+    struct Preload {
+        ~Preload();
+        DecodeJobs::Ticket job;
+        Decoded result{nullptr, "its decoding was dropped before it began"};  // the job's, until it is over
+    };
+    std::map<std::string, std::shared_ptr<Preload>> preloads_;  // by key, until addImage takes them
 };
 
 }  // namespace tp
