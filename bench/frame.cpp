@@ -20,6 +20,7 @@
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareQuads.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -88,7 +89,8 @@ void BM_FrameWithDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithDrawList)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-// Arg 1: moving, scaling and fading; Arg 0: moving only, its peer.
+// First arg 1: moving, scaling and fading; 0: moving only, its peer. Second arg 0: one pixel at
+// a time, the peer of the default four at once (1).
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
     if (!renderer) {
@@ -96,9 +98,17 @@ void BM_FrameSoftwareSubmit(benchmark::State& state) {
         return;
     }
     buildScene(300, state.range(0) == 1);
+    tp::SoftwareQuads::setVectors(state.range(1) == 1);
     timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
+    tp::SoftwareQuads::setVectors(true);
 }
-BENCHMARK(BM_FrameSoftwareSubmit)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSoftwareSubmit)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 // In a window (run under xvfb-run, or on a desktop): what the player's frames cost.
 void BM_FrameWindowSubmit(benchmark::State& state) {

@@ -3,7 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TP_SOFTWARE_QUADS_SSE2 1
+#endif
 
 namespace tp {
 
@@ -65,7 +71,79 @@ inline void lay(uint32_t* d, uint32_t s) {
     }
 }
 
+#if TP_SOFTWARE_QUADS_SSE2
+// Four pixels at a time, each channel widened to 16 bits. Every step is the scalar one's
+// integer arithmetic lane for lane, so the pixels come out the same.
+
+// (x + bias + (x >> 8)) >> 8 in every lane: div255 with bias 1, div255Lanes with bias 0x80.
+inline __m128i div255Wide(__m128i x, __m128i bias) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, bias), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its lanes.
+inline __m128i alphaWide(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// lerpPixel for two pixels: w holds each pixel's weight in its four lanes.
+inline __m128i lerpWide(__m128i x, __m128i y, __m128i w) {
+    const __m128i full = _mm_set1_epi16(256);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, _mm_sub_epi16(full, w)), _mm_mullo_epi16(y, w)), 8);
+}
+
+inline __m128i lerp4(__m128i x, __m128i y, __m128i wLow, __m128i wHigh) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = lerpWide(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero), wLow);
+    const __m128i high = lerpWide(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero), wHigh);
+    return _mm_packus_epi16(low, high);
+}
+
+// tinted<> then lay<> for four source pixels s over four destination pixels d. The tint lanes
+// are r, g, b, a for two pixels (255 for the colour when it is white: div255(c * 255) == c).
+template <BlendMode kBlend>
+inline __m128i blend4(__m128i s, __m128i d, __m128i tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i sl = div255Wide(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint), one);
+    __m128i sh = div255Wide(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint), one);
+    if (kBlend == BlendMode::Replace) return _mm_packus_epi16(sl, sh);
+    const __m128i tinted = _mm_packus_epi16(sl, sh);
+    // Alpha bytes all 255: the blend leaves the source; all 0: it leaves the destination.
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(tinted, _mm_set1_epi8(-1))) & 0x8888;
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(tinted, zero)) & 0x8888;
+    if (clear == 0x8888) return d;
+    if (kBlend == BlendMode::Normal && opaque == 0x8888) return tinted;
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+    const __m128i al = alphaWide(sl), ah = alphaWide(sh);
+    if (kBlend == BlendMode::Normal) {
+        // Colour: div255Lanes(s * a) + div255Lanes(d * (255 - a)); alpha: a + div255(da * (255 - a)),
+        // where a itself is div255(a * 255).
+        const __m128i bias = _mm_setr_epi16(0x80, 0x80, 0x80, 1, 0x80, 0x80, 0x80, 1);
+        const __m128i alphaLane = _mm_andnot_si128(colour, _mm_set1_epi16(255));
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i low = _mm_add_epi16(
+            div255Wide(_mm_mullo_epi16(sl, _mm_or_si128(_mm_and_si128(al, colour), alphaLane)), bias),
+            div255Wide(_mm_mullo_epi16(dl, _mm_sub_epi16(full, al)), bias));
+        const __m128i high = _mm_add_epi16(
+            div255Wide(_mm_mullo_epi16(sh, _mm_or_si128(_mm_and_si128(ah, colour), alphaLane)), bias),
+            div255Wide(_mm_mullo_epi16(dh, _mm_sub_epi16(full, ah)), bias));
+        return _mm_packus_epi16(low, high);
+    }
+    // Additive: d + div255Lanes(s * a) for the colour, saturated by the pack; the alpha stays d's.
+    const __m128i bias = _mm_set1_epi16(0x80);
+    const __m128i low = _mm_add_epi16(dl, div255Wide(_mm_mullo_epi16(sl, _mm_and_si128(al, colour)), bias));
+    const __m128i high = _mm_add_epi16(dh, div255Wide(_mm_mullo_epi16(sh, _mm_and_si128(ah, colour)), bias));
+    return _mm_packus_epi16(low, high);
+}
+#endif
+
+std::atomic<bool> useVectors{true};
+
 }  // namespace
+
+void SoftwareQuads::setVectors(bool on) { useVectors = on; }
+bool SoftwareQuads::vectors() { return useVectors; }
 
 template <bool kNearest, bool kWhite, BlendMode kBlend>
 void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0, int y0, int cx0, int cy0, int cx1,
@@ -73,20 +151,65 @@ void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0,
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
     const auto* src = static_cast<const uint8_t*>(source->pixels);
     auto* dst = static_cast<uint8_t*>(target->pixels);
+#if TP_SOFTWARE_QUADS_SSE2
+    const bool wide = useVectors.load(std::memory_order_relaxed);
+    const __m128i tint16 = kWhite ? _mm_setr_epi16(255, 255, 255, static_cast<short>(ta), 255, 255, 255,
+                                                   static_cast<short>(ta))
+                                  : _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg),
+                                                   static_cast<short>(tb), static_cast<short>(ta),
+                                                   static_cast<short>(tr), static_cast<short>(tg),
+                                                   static_cast<short>(tb), static_cast<short>(ta));
+#endif
     for (int y = cy0; y < cy1; ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y - y0)];
         const auto* top = reinterpret_cast<const uint32_t*>(src + row.first * source->pitch);
         if (!kNearest && row.weight != 0) {
             // The two source rows mixed once, then each pixel mixes two texels of the mix.
             const auto* bottom = reinterpret_cast<const uint32_t*>(src + row.second * source->pitch);
-            for (int k = firstColumn_; k <= lastColumn_; ++k)
-                mixedRow_[static_cast<std::size_t>(k - firstColumn_)] =
-                    lerpPixel(top[k], bottom[k], static_cast<uint32_t>(row.weight));
-            top = mixedRow_.data() - firstColumn_;
+            const int count = lastColumn_ - firstColumn_ + 1;
+            uint32_t* mixed = mixedRow_.data();
+            int k = 0;
+#if TP_SOFTWARE_QUADS_SSE2
+            const __m128i w = _mm_set1_epi16(static_cast<short>(row.weight));
+            for (; wide && k + 4 <= count; k += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + firstColumn_ + k));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + firstColumn_ + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + k), lerp4(a, b, w, w));
+            }
+#endif
+            for (; k < count; ++k)
+                mixed[k] = lerpPixel(top[firstColumn_ + k], bottom[firstColumn_ + k], static_cast<uint32_t>(row.weight));
+            top = mixed - firstColumn_;
         }
         auto* out = reinterpret_cast<uint32_t*>(dst + y * target->pitch) + cx0;
         const Tap* col = columns_.data() + (cx0 - x0);
-        for (int x = cx0; x < cx1; ++x, ++out, ++col) {
+        int x = cx0;
+#if TP_SOFTWARE_QUADS_SSE2
+        for (; wide && x + 4 <= cx1; x += 4, out += 4, col += 4) {
+            __m128i p;
+            if (col[3].first == col[0].first + 3 && (kNearest || (col[0].weight | col[1].weight | col[2].weight |
+                                                                  col[3].weight) == 0)) {
+                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + col[0].first));  // texels in a row
+            } else {
+                p = _mm_setr_epi32(static_cast<int>(top[col[0].first]), static_cast<int>(top[col[1].first]),
+                                   static_cast<int>(top[col[2].first]), static_cast<int>(top[col[3].first]));
+                if (!kNearest) {
+                    const __m128i q = _mm_setr_epi32(
+                        static_cast<int>(top[col[0].second]), static_cast<int>(top[col[1].second]),
+                        static_cast<int>(top[col[2].second]), static_cast<int>(top[col[3].second]));
+                    const auto w = [](int weight) { return static_cast<short>(weight); };
+                    p = lerp4(p, q,
+                              _mm_setr_epi16(w(col[0].weight), w(col[0].weight), w(col[0].weight), w(col[0].weight),
+                                             w(col[1].weight), w(col[1].weight), w(col[1].weight), w(col[1].weight)),
+                              _mm_setr_epi16(w(col[2].weight), w(col[2].weight), w(col[2].weight), w(col[2].weight),
+                                             w(col[3].weight), w(col[3].weight), w(col[3].weight), w(col[3].weight)));
+                }
+            }
+            auto* d = reinterpret_cast<__m128i*>(out);
+            _mm_storeu_si128(d, blend4<kBlend>(p, _mm_loadu_si128(d), tint16));
+        }
+#endif
+        for (; x < cx1; ++x, ++out, ++col) {
             const uint32_t p = kNearest || col->weight == 0
                                    ? top[col->first]
                                    : lerpPixel(top[col->first], top[col->second], static_cast<uint32_t>(col->weight));

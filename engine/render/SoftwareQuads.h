@@ -32,6 +32,10 @@ class SoftwareQuads {
 public:
     // Draws `quad` into `target` (RGBA32) inside the pixel rectangle clip (x, y, w, h).
     void draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad);
+    // Whether four pixels are worked at once where the processor can (the default). Off, every
+    // pixel goes alone: the same pixels, slower; tests and benchmarks compare the two.
+    static void setVectors(bool on);
+    static bool vectors();
 
 private:
     // Per destination column or row: the two source texels and the weight (0..256) of the second.
