@@ -19,6 +19,7 @@
 #include "engine/actions/Spawn.h"
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RowBands.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareQuads.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -90,7 +91,8 @@ void BM_FrameWithDrawList(benchmark::State& state) {
 BENCHMARK(BM_FrameWithDrawList)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // First arg 1: moving, scaling and fading; 0: moving only, its peer. Second arg 0: one pixel at
-// a time, the peer of the default four at once (1).
+// a time, the peer of the default four at once (1). Third: bands of rows drawn side by side
+// (0: the default for this machine; 1, one thread, is the peer).
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
     if (!renderer) {
@@ -99,14 +101,21 @@ void BM_FrameSoftwareSubmit(benchmark::State& state) {
     }
     buildScene(300, state.range(0) == 1);
     tp::SoftwareQuads::setVectors(state.range(1) == 1);
+    tp::RowBands* bands = tp::RowBands::getInstance();
+    const int defaultBands = bands->count();
+    if (state.range(2) > 0) bands->setCount(static_cast<int>(state.range(2)));
+    state.counters["bands"] = bands->count();
     timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
+    bands->setCount(defaultBands);
     tp::SoftwareQuads::setVectors(true);
 }
 BENCHMARK(BM_FrameSoftwareSubmit)
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 1})
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
 

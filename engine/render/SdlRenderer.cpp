@@ -109,6 +109,7 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
         width_ = width;
         height_ = height;
     }
+    flushQuads();
     SDL_SetRenderTarget(renderer_, nullptr);
     clips_.clear();
     applyClip();
@@ -142,6 +143,7 @@ void SdlRenderer::submit(const DrawList& list) {
                 break;
         }
     }
+    flushQuads();
     if (clips_.size() > clipsBefore) {
         logError("SdlRenderer: %zu clips left open by the draw list", clips_.size() - clipsBefore);
         while (clips_.size() > clipsBefore) popClip();
@@ -153,6 +155,7 @@ void SdlRenderer::submit(const DrawList& list) {
 }
 
 void SdlRenderer::endFrame() {
+    flushQuads();
     if (surface_) {
         SDL_RenderFlush(renderer_);
     } else {
@@ -204,6 +207,7 @@ void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count) {
+    flushQuads();
     // Only the batch's own vertices go to SDL, which walks every vertex it is given.
     const uint32_t first = batchFirstVertex_;
     rebasedIndices_.resize(count);
@@ -279,6 +283,7 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
         const float left = std::round(target.x), top = std::round(target.y);
         target = SDL_FRect{left, top, std::round(target.x + w) - left, std::round(target.y + h) - top};
     }
+    flushQuads();
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
     const int failed = SDL_RenderCopyExF(renderer_, handle, &source, &target, angle, nullptr,
@@ -342,13 +347,19 @@ bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode 
         const PixelClip& pc = clips_.back();
         clip[0] = pc.x, clip[1] = pc.y, clip[2] = pc.w, clip[3] = pc.h;
     }
-    // What SDL still has queued lies below this quad.
-    SDL_RenderFlush(renderer_);
-    quads_.draw(surface_, clip, quad);
+    quads_.queue(surface_, clip, quad);
     return true;
 }
 
+void SdlRenderer::flushQuads() {
+    if (!quads_.hasQueued()) return;
+    // What SDL still has queued lies below the held quads, and what it is given next above them.
+    SDL_RenderFlush(renderer_);
+    quads_.flush();
+}
+
 void SdlRenderer::pushTarget() {
+    flushQuads();
     SDL_Texture* target = nullptr;
     if (!spareTargets_.empty()) {
         target = spareTargets_.back();
@@ -371,6 +382,7 @@ void SdlRenderer::pushTarget() {
 }
 
 void SdlRenderer::popTarget(float alpha) {
+    flushQuads();
     SDL_Texture* group = targets_.back();
     targets_.pop_back();
     SDL_Texture* below = nullptr;
@@ -460,6 +472,7 @@ void SdlRenderer::dropStaleUploads() {
 // --- output ------------------------------------------------------------------------
 
 bool SdlRenderer::savePng(const std::string& path) {
+    flushQuads();
     SDL_RenderFlush(renderer_);
     SDL_Surface* picture = surface_;
     if (!surface_) {

@@ -81,6 +81,8 @@ private:
     // Draws it straight into the offscreen picture; false unless it lies along the pixel axes
     // with one colour and no group is open.
     bool blitQuad(const uint32_t* indices, const Texture& texture, BlendMode blend);
+    // Draws the quads blitQuad held back; before anything else reaches the picture.
+    void flushQuads();
     void drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count);
     void pushTarget();
     void popTarget(float alpha);

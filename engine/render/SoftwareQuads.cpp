@@ -11,6 +11,8 @@
 #define TP_SOFTWARE_QUADS_SSE2 1
 #endif
 
+#include "engine/render/RowBands.h"
+
 namespace tp {
 
 namespace {
@@ -100,12 +102,16 @@ inline __m128i lerp4(__m128i x, __m128i y, __m128i wLow, __m128i wHigh) {
 
 // tinted<> then lay<> for four source pixels s over four destination pixels d. The tint lanes
 // are r, g, b, a for two pixels (255 for the colour when it is white: div255(c * 255) == c).
+// An untinted quad (white, opaque) skips the tint, which would leave every channel as it is.
 template <BlendMode kBlend>
-inline __m128i blend4(__m128i s, __m128i d, __m128i tint) {
+inline __m128i blend4(__m128i s, __m128i d, __m128i tint, bool untinted) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
-    __m128i sl = div255Wide(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint), one);
-    __m128i sh = div255Wide(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint), one);
+    __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+    if (!untinted) {
+        sl = div255Wide(_mm_mullo_epi16(sl, tint), one);
+        sh = div255Wide(_mm_mullo_epi16(sh, tint), one);
+    }
     if (kBlend == BlendMode::Replace) return _mm_packus_epi16(sl, sh);
     const __m128i tinted = _mm_packus_epi16(sl, sh);
     // Alpha bytes all 255: the blend leaves the source; all 0: it leaves the destination.
@@ -146,13 +152,16 @@ void SoftwareQuads::setVectors(bool on) { useVectors = on; }
 bool SoftwareQuads::vectors() { return useVectors; }
 
 template <bool kNearest, bool kWhite, BlendMode kBlend>
-void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0, int y0, int cx0, int cy0, int cx1,
-                         int cy1, Color4B tint) const {
+void SoftwareQuads::rows(Scratch& scratch, SDL_Surface* target, const SDL_Surface* source, int x0, int y0, int cx0,
+                         int cy0, int cx1, int cy1, Color4B tint) {
+    const int firstColumn = scratch.firstColumn, lastColumn = scratch.lastColumn;
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
     const auto* src = static_cast<const uint8_t*>(source->pixels);
     auto* dst = static_cast<uint8_t*>(target->pixels);
 #if TP_SOFTWARE_QUADS_SSE2
     const bool wide = useVectors.load(std::memory_order_relaxed);
+    const bool untinted = kWhite && ta == 255;
+    const uint16_t* weights = scratch.columnWeights.data();
     const __m128i tint16 = kWhite ? _mm_setr_epi16(255, 255, 255, static_cast<short>(ta), 255, 255, 255,
                                                    static_cast<short>(ta))
                                   : _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg),
@@ -161,28 +170,28 @@ void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0,
                                                    static_cast<short>(tb), static_cast<short>(ta));
 #endif
     for (int y = cy0; y < cy1; ++y) {
-        const Tap& row = rows_[static_cast<std::size_t>(y - y0)];
+        const Tap& row = scratch.rows[static_cast<std::size_t>(y - y0)];
         const auto* top = reinterpret_cast<const uint32_t*>(src + row.first * source->pitch);
         if (!kNearest && row.weight != 0) {
             // The two source rows mixed once, then each pixel mixes two texels of the mix.
             const auto* bottom = reinterpret_cast<const uint32_t*>(src + row.second * source->pitch);
-            const int count = lastColumn_ - firstColumn_ + 1;
-            uint32_t* mixed = mixedRow_.data();
+            const int count = lastColumn - firstColumn + 1;
+            uint32_t* mixed = scratch.mixedRow.data();
             int k = 0;
 #if TP_SOFTWARE_QUADS_SSE2
             const __m128i w = _mm_set1_epi16(static_cast<short>(row.weight));
             for (; wide && k + 4 <= count; k += 4) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + firstColumn_ + k));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + firstColumn_ + k));
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + firstColumn + k));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + firstColumn + k));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + k), lerp4(a, b, w, w));
             }
 #endif
             for (; k < count; ++k)
-                mixed[k] = lerpPixel(top[firstColumn_ + k], bottom[firstColumn_ + k], static_cast<uint32_t>(row.weight));
-            top = mixed - firstColumn_;
+                mixed[k] = lerpPixel(top[firstColumn + k], bottom[firstColumn + k], static_cast<uint32_t>(row.weight));
+            top = mixed - firstColumn;
         }
         auto* out = reinterpret_cast<uint32_t*>(dst + y * target->pitch) + cx0;
-        const Tap* col = columns_.data() + (cx0 - x0);
+        const Tap* col = scratch.columns.data() + (cx0 - x0);
         int x = cx0;
 #if TP_SOFTWARE_QUADS_SSE2
         for (; wide && x + 4 <= cx1; x += 4, out += 4, col += 4) {
@@ -197,16 +206,12 @@ void SoftwareQuads::rows(SDL_Surface* target, const SDL_Surface* source, int x0,
                     const __m128i q = _mm_setr_epi32(
                         static_cast<int>(top[col[0].second]), static_cast<int>(top[col[1].second]),
                         static_cast<int>(top[col[2].second]), static_cast<int>(top[col[3].second]));
-                    const auto w = [](int weight) { return static_cast<short>(weight); };
-                    p = lerp4(p, q,
-                              _mm_setr_epi16(w(col[0].weight), w(col[0].weight), w(col[0].weight), w(col[0].weight),
-                                             w(col[1].weight), w(col[1].weight), w(col[1].weight), w(col[1].weight)),
-                              _mm_setr_epi16(w(col[2].weight), w(col[2].weight), w(col[2].weight), w(col[2].weight),
-                                             w(col[3].weight), w(col[3].weight), w(col[3].weight), w(col[3].weight)));
+                    const auto* w = reinterpret_cast<const __m128i*>(weights + 4 * (x - x0));
+                    p = lerp4(p, q, _mm_loadu_si128(w), _mm_loadu_si128(w + 1));
                 }
             }
             auto* d = reinterpret_cast<__m128i*>(out);
-            _mm_storeu_si128(d, blend4<kBlend>(p, _mm_loadu_si128(d), tint16));
+            _mm_storeu_si128(d, blend4<kBlend>(p, _mm_loadu_si128(d), tint16, untinted));
         }
 #endif
         for (; x < cx1; ++x, ++out, ++col) {
@@ -243,7 +248,47 @@ void SoftwareQuads::taps(std::vector<Tap>& out, int count, float offset, float s
     }
 }
 
-void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& q) {
+void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad) {
+    flush();
+    drawWith(scratch_[0], target, clip, quad);
+}
+
+void SoftwareQuads::queue(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad) {
+    Queued held{target, {clip[0], clip[1], clip[2], clip[3]}, quad};
+    queued_.push_back(held);
+    queuedPixels_ += static_cast<long long>(std::max(quad.dstW, 0.0f) * std::max(quad.dstH, 0.0f));
+}
+
+void SoftwareQuads::flush() {
+    if (queued_.empty()) return;
+    RowBands* bands = RowBands::getInstance();
+    // Below this a band's share is too small to pay for waking the helpers.
+    constexpr long long kBandedPixels = 64 * 1024;
+    if (bands->count() <= 1 || queuedPixels_ < kBandedPixels) {
+        for (const Queued& held : queued_) drawWith(scratch_[0], held.target, held.clip, held.quad);
+    } else {
+        // More bands than threads, taken as they come: a thread the system is slow to run
+        // holds up one small band at most.
+        const int bandCount = bands->count() * 4;
+        if (scratch_.size() < static_cast<std::size_t>(bandCount)) scratch_.resize(static_cast<std::size_t>(bandCount));
+        bands->run(bandCount, [this](int band, int count) {
+            Scratch& scratch = scratch_[static_cast<std::size_t>(band)];
+            for (const Queued& held : queued_) {
+                // This band's rows of the quad's clip: every pixel is drawn by one band only.
+                const int h = held.target->h;
+                const int top = h * band / count, bottom = h * (band + 1) / count;
+                const int y0 = std::max(held.clip[1], top), y1 = std::min(held.clip[1] + held.clip[3], bottom);
+                if (y1 <= y0) continue;
+                const int clip[4] = {held.clip[0], y0, held.clip[2], y1 - y0};
+                drawWith(scratch, held.target, clip, held.quad);
+            }
+        });
+    }
+    queued_.clear();
+    queuedPixels_ = 0;
+}
+
+void SoftwareQuads::drawWith(Scratch& scratch, SDL_Surface* target, const int clip[4], const SoftwareQuad& q) {
     if (!target || !q.source || q.dstW <= 0 || q.dstH <= 0) return;
     // Both edges on whole pixels, as the renderer's copies are placed: neighbours that meet at a
     // fraction (a scaled or sliding board) meet without a gap, and the source stretches over it.
@@ -258,14 +303,20 @@ void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQ
     const bool oneToOne = std::fabs((q.srcX1 - q.srcX0) / static_cast<float>(w) - 1) < 0.01f &&
                           std::fabs((q.srcY1 - q.srcY0) / static_cast<float>(h) - 1) < 0.01f;
     const bool nearest = q.nearest || oneToOne;
-    taps(columns_, w, 0.5f, static_cast<float>(w), q.srcX0, q.srcX1, q.flipX, nearest);
-    firstColumn_ = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
-    lastColumn_ = std::max(firstColumn_, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1);
-    mixedRow_.resize(static_cast<std::size_t>(lastColumn_ - firstColumn_ + 1));
-    taps(rows_, h, 0.5f, static_cast<float>(h), q.srcY0, q.srcY1, q.flipY, nearest);
+    taps(scratch.columns, w, 0.5f, static_cast<float>(w), q.srcX0, q.srcX1, q.flipX, nearest);
+    scratch.firstColumn = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
+    scratch.lastColumn = std::max(scratch.firstColumn, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1);
+    scratch.mixedRow.resize(static_cast<std::size_t>(scratch.lastColumn - scratch.firstColumn + 1));
+    if (!nearest) {
+        // Each column's weight in the four lanes of its pixel, ready for two pixels at a load.
+        scratch.columnWeights.resize(static_cast<std::size_t>(4 * w + 8));
+        for (int i = 0; i < w; ++i)
+            std::fill_n(scratch.columnWeights.begin() + 4 * i, 4, static_cast<uint16_t>(scratch.columns[static_cast<std::size_t>(i)].weight));
+    }
+    taps(scratch.rows, h, 0.5f, static_cast<float>(h), q.srcY0, q.srcY1, q.flipY, nearest);
 
     const bool white = q.tint.r == 255 && q.tint.g == 255 && q.tint.b == 255;
-    using Rows = void (SoftwareQuads::*)(SDL_Surface*, const SDL_Surface*, int, int, int, int, int, int, Color4B) const;
+    using Rows = void (*)(Scratch&, SDL_Surface*, const SDL_Surface*, int, int, int, int, int, int, Color4B);
     // [nearest][white][blend]
     static const Rows kRows[2][2][3] = {
         {{&SoftwareQuads::rows<false, false, BlendMode::Normal>, &SoftwareQuads::rows<false, false, BlendMode::Additive>,
@@ -277,7 +328,7 @@ void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQ
          {&SoftwareQuads::rows<true, true, BlendMode::Normal>, &SoftwareQuads::rows<true, true, BlendMode::Additive>,
           &SoftwareQuads::rows<true, true, BlendMode::Replace>}},
     };
-    (this->*kRows[nearest][white][static_cast<int>(q.blend)])(target, q.source, x0, y0, cx0, cy0, cx1, cy1, q.tint);
+    kRows[nearest][white][static_cast<int>(q.blend)](scratch, target, q.source, x0, y0, cx0, cy0, cx1, cy1, q.tint);
 }
 
 }  // namespace tp

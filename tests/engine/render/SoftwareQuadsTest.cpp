@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
+
+#include "engine/render/RowBands.h"
 
 using namespace tp;
 
 namespace {
 
 struct Surface {
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
     explicit Surface(int w, int h) : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {}
     ~Surface() { SDL_FreeSurface(s); }
     uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); }
@@ -102,4 +108,50 @@ TEST(SoftwareQuadsTest, FourPixelsAtOnceGiveTheSamePixelsAsOneAtATime) {
             }
         }
     }
+}
+
+// A frame's quads drawn in bands of rows side by side leave the same bytes as drawn by one
+// thread: overlapping quads keep their order in every band, and the clips still hold.
+TEST(SoftwareQuadsTest, BandsOfRowsDrawnSideBySideGiveTheSamePixelsAsOneThread) {
+    std::mt19937 random(1136);
+    Surface source(70, 76), background(160, 420);
+    fillNoise(source, random);
+    fillNoise(background, random);
+    std::uniform_real_distribution<float> along(-30, 150), down(-30, 400), size(20, 120), part(0, 20);
+    std::vector<SoftwareQuad> quads;
+    for (int i = 0; i < 80; ++i) {
+        SoftwareQuad quad;
+        quad.source = source.s;
+        quad.srcX0 = part(random), quad.srcY0 = part(random);
+        quad.srcX1 = 70 - part(random), quad.srcY1 = 76 - part(random);
+        quad.dstX = along(random), quad.dstY = down(random), quad.dstW = size(random), quad.dstH = size(random);
+        quad.flipX = i % 3 == 0, quad.flipY = i % 5 == 0, quad.nearest = i % 7 == 0;
+        quad.tint = Color4B{static_cast<uint8_t>(255 - i), 255, static_cast<uint8_t>(i * 3), static_cast<uint8_t>(120 + i)};
+        quad.blend = i % 4 == 0 ? BlendMode::Additive : BlendMode::Normal;
+        quads.push_back(quad);
+    }
+    auto drawAll = [&](int bands) {
+        auto* picture = new Surface(background.s->w, background.s->h);
+        std::memcpy(picture->s->pixels, background.s->pixels, static_cast<std::size_t>(background.s->pitch * background.s->h));
+        RowBands::getInstance()->setCount(bands);
+        SoftwareQuads drawer;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            const int clip[4] = {i % 2 ? 10 : 0, i % 2 ? 33 : 0, i % 2 ? 97 : 160, i % 2 ? 301 : 420};
+            drawer.queue(picture->s, clip, quads[i]);
+        }
+        drawer.flush();
+        return std::unique_ptr<Surface>(picture);
+    };
+    const int saved = RowBands::getInstance()->count();
+    const std::unique_ptr<Surface> one = drawAll(1);
+    for (int bands : {2, 3, 4, 7}) {
+        const std::unique_ptr<Surface> many = drawAll(bands);
+        int differing = 0;
+        for (int y = 0; y < background.s->h; ++y)
+            for (int x = 0; x < background.s->w; ++x) differing += one->row(y)[x] != many->row(y)[x];
+        EXPECT_EQ(differing, 0) << bands << " bands";
+    }
+    RowBands::getInstance()->setCount(saved);
+    // The quads drew something: the frame is not the background it started from.
+    EXPECT_NE(std::memcmp(one->s->pixels, background.s->pixels, static_cast<std::size_t>(background.s->pitch * background.s->h)), 0);
 }
