@@ -64,6 +64,9 @@ public:
     static constexpr int kMaxUsedColors = 7;
     // Tags the game looks nodes up by.
     static constexpr int kBackgroundTag = 893;
+    // The board's own pictures: its backdrop and the cell tiles (drawn aliased).
+    static constexpr const char* kBackdropPicture = "textures/background1.jpg";
+    static constexpr const char* kLatticePicture = "textures/lattice.png";
     static constexpr int kTimePieceTag = 2543;
     static constexpr int kCountdownPieceTag = 2544;
     static constexpr int kClockTag = 322;
