@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/resources/DecodeJobs.h"
 #include "engine/storage/KeyValueStore.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
@@ -23,6 +24,8 @@ namespace {
 
 // The mouse's pointer; fingers are SDL's finger ids, which are never negative.
 constexpr long kMousePointer = -1;
+// Milliseconds of a frame's spare time given to decoding that waits (the page has no decode threads).
+constexpr double kDecodeBudgetMs = 4;
 
 class Page {
 public:
@@ -76,6 +79,8 @@ bool Page::start() {
     renderer_ = tp::SdlRenderer::createForWindow(window_);
     if (!renderer_) return false;
     AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
+    // What start-up handed to the decoders (the effects, the rest of the sheets) is done before the first frame.
+    tp::DecodeJobs::getInstance()->runQueued();
     loop_ = std::make_unique<HostLoop>(renderer_.get());
     if (WebPage::bench()) loop_->measure();
     return true;
@@ -97,6 +102,11 @@ void Page::frame() {
     const long before = loop_->frames();
     loop_->frame(dt);
     if (before == 0 && loop_->frames() == 1) WebPage::firstFrame();
+    // Decoding posted later (a level's pictures, prepared on the map) runs after frames, a little each.
+    tp::DecodeJobs* jobs = tp::DecodeJobs::getInstance();
+    const double until = emscripten_get_now() + kDecodeBudgetMs;
+    while (jobs->runOne() && emscripten_get_now() < until) {
+    }
 }
 
 void Page::handle(const SDL_Event& event) {
