@@ -16,6 +16,7 @@
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
 #include "host/common/MultiTouch.h"
+#include "host/common/WindowEvents.h"
 #include "host/common/WindowPoints.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebStorage.h"
@@ -131,28 +132,13 @@ void Page::handle(const SDL_Event& event) {
             mouse(MultiTouch::Phase::Move, event.motion.x, event.motion.y);
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-                                  event.key.keysym.sym == SDLK_AC_BACK))
-            loop_->backKey();
+        if (WindowEvents::isBackKey(event.key)) loop_->backKey();
         break;
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
+        if (WindowEvents::apply(event.window, *loop_, [this] { resized(); }) == WindowEvents::Change::Hidden) {
             touches_.cancelAll();
-            loop_->setBackground(true);
             // Kept values (if any) reach the file; the page itself copies the folder when it hides.
             tp::KeyValueStore::shared().flush();
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            loop_->setBackground(false);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            resized();
-            break;
-        default:
-            break;
         }
         break;
     default:
