@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/data/PlayData.h"
+#include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -19,9 +21,10 @@ std::string text(const Json::Value& value) { return Json::writeString(Json::Stre
 
 int frameOf(const Json::Value& state) { return state["frame"].asInt(); }
 
-// Runs a script on a fresh data folder: the `state` lines it printed; its error output in `err`.
-std::vector<Json::Value> statesOf(const std::string& script, std::string* err = nullptr) {
-    const ProgramRun run = runHeadless(script, "--data-dir " + makeTempFolder("driver"));
+// Runs a script on a data folder (a fresh one by default): the `state` lines it printed; its error output in `err`.
+std::vector<Json::Value> statesOf(const std::string& script, std::string* err = nullptr,
+                                  const std::string& folder = makeTempFolder("driver")) {
+    const ProgramRun run = runHeadless(script, "--data-dir " + folder);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     if (err) *err = run.err;
     return stateLines(run.out);
@@ -55,9 +58,25 @@ TEST(ScriptDriver, ABoardLoadedFromAFileIsNoLessonBoard) {
     EXPECT_EQ(err.find("no tutorial step"), std::string::npos) << err;
 }
 
+// A data folder whose player has won levels 1 to `last`, with the items those wins opened.
+std::string folderOfAPlayerWhoWonUpTo(int last) {
+    const std::string folder = makeTempFolder("driver");
+    tp::KeyValueStore store(folder);
+    PlayData* record = new PlayData(store);
+    record->loadFromStore();
+    for (int won = 1; won <= last; ++won) {
+        record->level = static_cast<uint16_t>(won);
+        record->unlockNextLevel();
+    }
+    record->release();
+    return folder;
+}
+
 TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
-    const std::vector<Json::Value> seen =
-        statesOf("level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n");
+    // Level 7 comes after the win of level 6, which opens the extra steps.
+    const std::vector<Json::Value> seen = statesOf(
+        "level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n", nullptr,
+        folderOfAPlayerWhoWonUpTo(6));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0]["teach"]["step"].asInt(), 1) << text(seen[0]);
     EXPECT_TRUE(seen[0]["guide"].isNull());
