@@ -368,13 +368,13 @@ void PathLayer::showSoundPicture() {
 }
 
 void PathLayer::showSoundState() {
-    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
     showSoundPicture();
     if (!soundShownOn()) {
-        audio->pauseBackgroundMusic();
+        tp::AudioEngine::getInstance()->pauseBackgroundMusic();
         return;
     }
-    audio->playEffect("sfx/button_release.mp3");
+    // The switch has just turned both settings on.
+    KTSound::playEffect(data_, "sfx/button_release.mp3");
     KTSound::playMusic(data_, kMusic);
 }
 
