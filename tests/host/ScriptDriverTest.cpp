@@ -5,6 +5,7 @@
 #include <json/writer.h>  // prints a state that failed a check
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/data/PlayData.h"
@@ -56,6 +57,38 @@ TEST(ScriptDriver, ABoardLoadedFromAFileIsNoLessonBoard) {
     EXPECT_TRUE(seen[1]["still"].asBool()) << text(seen[1]);
     EXPECT_LE(frameOf(seen[1]) - frameOf(seen[0]), kOpeningFrames + 10);
     EXPECT_EQ(err.find("no tutorial step"), std::string::npos) << err;
+}
+
+// The playing cells of a board's state, as a mask of 81.
+std::string playingCells(const Json::Value& state) {
+    std::string mask;
+    for (const Json::Value& cell : state["cells"]) mask += cell["grid"].asBool() ? '#' : '.';
+    return mask;
+}
+
+// Giving up a loaded board (back, give up) and "Play again" on the failure
+// screen builds the same file again: level 0 has no level file of its own.
+TEST(ScriptDriver, PlayingALoadedBoardAgainReadsTheSameFile) {
+    const std::string fixture = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/levels/always-won.tmx";
+    std::string err;
+    const std::vector<Json::Value> seen = statesOf("load " + fixture + " seed 3\nidle\nstate\n"
+                                                   "tap 100 106\nwait 2\nstate\n"  // back: the quit offer
+                                                   "tap 190 346\nwait 3\nstate\n"  // give up: the failure screen
+                                                   "tap 320 568\nwait 1\n"  // closes the advertisement, if one came
+                                                   "tap 320 348\nwait 2\nidle\nstate\nquit\n",  // play again
+                                                   &err);
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [at, dialog] : {std::pair<int, const char*>{1, "EndLayer"}, {2, "LoseLayer"}}) {
+        const Json::Value& dialogs = seen[static_cast<size_t>(at)]["dialogs"];
+        ASSERT_TRUE(dialogs.size() == 1 && dialogs[0].asString() == dialog) << text(seen[static_cast<size_t>(at)]);
+    }
+    const Json::Value& again = seen[3];
+    EXPECT_EQ(again["screen"].asString(), "game");
+    EXPECT_TRUE(again["dialogs"].empty()) << text(again);
+    EXPECT_EQ(again["level"].asInt(), 0);
+    EXPECT_EQ(again["movesLeft"], seen[0]["movesLeft"]);
+    EXPECT_EQ(playingCells(again), playingCells(seen[0]));
+    EXPECT_EQ(err.find("level/0.tmx"), std::string::npos) << err;
 }
 
 // A data folder whose player has won levels 1 to `last`, with the items those wins opened.
