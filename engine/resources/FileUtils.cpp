@@ -74,7 +74,15 @@ std::string FileUtils::defaultResourceRoot() {
     return TUMBLEPLUM_DEFAULT_RESOURCES;
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { root_ = root; }
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+    ++generation_;
+}
+
+void FileUtils::clearChosenFolders() {
+    chosenFolders_.clear();
+    ++generation_;
+}
 
 bool FileUtils::resolve(const std::string& name, std::string& path, std::string& error) const {
     if (name.empty()) {
@@ -107,6 +115,7 @@ void FileUtils::addChosenFolder(const std::string& folder) {
         return;
     }
     chosenFolders_.push_back(folder.back() == '/' ? folder : folder + "/");
+    ++generation_;
 }
 
 bool FileUtils::inChosenFolder(const std::string& name, std::string& folded) const {

@@ -49,7 +49,10 @@ public:
     // An absolute folder (tests' fixtures and temporary folders) whose files
     // may be named outright; clearChosenFolders forgets them all.
     void addChosenFolder(const std::string& folder);
-    void clearChosenFolders() { chosenFolders_.clear(); }
+    void clearChosenFolders();
+    // Grows whenever the root or the chosen folders change, that is whenever a
+    // name may resolve to another path: caches keyed by names as given check it.
+    unsigned long getLookupGeneration() const { return generation_; }
 
 private:
     FileUtils();
@@ -57,6 +60,7 @@ private:
 
     std::string root_;
     std::vector<std::string> chosenFolders_;
+    unsigned long generation_ = 0;
 };
 
 }  // namespace tp
