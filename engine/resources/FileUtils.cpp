@@ -46,9 +46,19 @@ bool readPath(const std::string& path, std::vector<uint8_t>& bytes, std::string&
         error = "cannot open it";
         return false;
     }
-    uint8_t buffer[16384];
+    // Read in one go at the size the file has (the 5 MB font was 16 KB inserts), then
+    // on in pieces should it have grown meanwhile.
+    std::error_code sizeError;
+    const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && expected > 0) {
+        bytes.resize(static_cast<std::size_t>(expected));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    uint8_t buffer[16384];
+    if (!std::ferror(file)) {
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
