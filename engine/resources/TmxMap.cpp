@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -34,23 +35,33 @@ std::string textAttribute(const tinyxml2::XMLElement* e, const char* name) {
     return value ? value : "";
 }
 
-// The number a float attribute starts with, 0 when absent or no number. strtof reads
-// what tinyxml2's FloatAttribute reads (its sscanf "%f"), at a fraction of the cost.
-float floatAttribute(const tinyxml2::XMLElement* e, const char* name) {
-    const char* text = e->Attribute(name);
-    return text ? std::strtof(text, nullptr) : 0.0f;
-}
+// The number an attribute's text starts with, 0 when it is no number: what tinyxml2's
+// FloatAttribute reads (its sscanf "%f"), at a fraction of the cost.
+float floatOf(const char* text) { return std::strtof(text, nullptr); }
 
 TmxObject readObject(const tinyxml2::XMLElement* e) {
     TmxObject object;
-    object.name = textAttribute(e, "name");
+    // One pass over the attributes (a level has hundreds of objects); XML allows
+    // each name once, so this reads what asking for each by name would.
+    const char* type = nullptr;
+    const char* className = nullptr;
+    bool tile = false;
+    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (!std::strcmp(name, "name")) object.name = value;
+        else if (!std::strcmp(name, "type")) type = value;
+        else if (!std::strcmp(name, "class")) className = value;
+        else if (!std::strcmp(name, "x")) object.x = floatOf(value);
+        else if (!std::strcmp(name, "y")) object.y = floatOf(value);
+        else if (!std::strcmp(name, "width")) object.width = floatOf(value);
+        else if (!std::strcmp(name, "height")) object.height = floatOf(value);
+        else if (!std::strcmp(name, "gid")) tile = true;
+    }
     // Tiled 1.9 renamed "type" to "class"; older files and our levels use "type".
-    object.type = e->Attribute("type") ? textAttribute(e, "type") : textAttribute(e, "class");
-    object.x = floatAttribute(e, "x");
-    object.y = floatAttribute(e, "y");
-    object.width = floatAttribute(e, "width");
-    object.height = floatAttribute(e, "height");
-    if (e->Attribute("gid")) object.y -= object.height;
+    if (type) object.type = type;
+    else if (className) object.type = className;
+    if (tile) object.y -= object.height;
     readProperties(e, object.properties);
     return object;
 }
