@@ -46,19 +46,14 @@ bool readPath(const std::string& path, std::vector<uint8_t>& bytes, std::string&
         error = "cannot open it";
         return false;
     }
-    // Read in one go at the size the file has (the 5 MB font was 16 KB inserts), then
-    // on in pieces should it have grown meanwhile.
+    // Room for the whole file at its size on disk, so the 5 MB font is not copied
+    // again each time the vector grows.
     std::error_code sizeError;
     const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && expected > 0) {
-        bytes.resize(static_cast<std::size_t>(expected));
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    }
+    if (!sizeError) bytes.reserve(static_cast<std::size_t>(expected));
+    uint8_t buffer[65536];
     std::size_t got = 0;
-    uint8_t buffer[16384];
-    if (!std::ferror(file)) {
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    }
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
