@@ -114,6 +114,16 @@ bool FileUtils::resolve(const std::string& name, std::string& path, std::string&
     return true;
 }
 
+bool FileUtils::stamp(const std::string& name, std::string& path, FileStamp& stamp) const {
+    std::string error;
+    std::error_code ec;
+    if (!resolve(name, path, error)) return false;
+    stamp.size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    stamp.changed = std::filesystem::last_write_time(path, ec);
+    return !ec;
+}
+
 void FileUtils::addChosenFolder(const std::string& folder) {
     if (folder.empty() || folder.front() != '/') {
         logError("FileUtils: a chosen folder must be absolute, not \"%s\"", folder.c_str());

@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/base/CheckedNumber.h"
@@ -79,8 +77,7 @@ int sizeValue(bool present, const std::string& text, const char* name, const std
 // read that finds it unchanged on disk (same size and time of change) takes what the
 // first kept. Keyed by the resolved path, so a new resource root reads its own files.
 struct KeptFile {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type changed;
+    FileStamp stamp;
     std::shared_ptr<const void> parsed;
 };
 
@@ -94,16 +91,13 @@ std::unordered_map<std::string, KeptFile>& keptFiles() {
 
 TmxMap* TmxMap::create(const std::string& file) {
     std::string full, error;
-    std::error_code ec;
     KeptFile seen;
-    const bool known = FileUtils::getInstance()->resolve(file, full, error) &&
-                       (seen.size = std::filesystem::file_size(full, ec), !ec) &&
-                       (seen.changed = std::filesystem::last_write_time(full, ec), !ec);
+    const bool known = FileUtils::getInstance()->stamp(file, full, seen.stamp);
     std::shared_ptr<const Parsed> parsed;
     if (known) {
         const std::lock_guard<std::mutex> lock(keptGuard);
         auto kept = keptFiles().find(full);
-        if (kept != keptFiles().end() && kept->second.size == seen.size && kept->second.changed == seen.changed)
+        if (kept != keptFiles().end() && kept->second.stamp == seen.stamp)
             parsed = std::static_pointer_cast<const Parsed>(kept->second.parsed);
     }
     if (!parsed) {
