@@ -36,6 +36,9 @@ public:
     void cancel(const Ticket& job);
     // Runs every queued job on this thread: a loop without workers calls it before its first frame.
     void runQueued();
+    // Runs the oldest queued job on this thread; false when none waited. A loop without
+    // workers spreads the jobs posted after its first frame over its frames this way.
+    bool runOne();
     // How many workers take jobs from now on (0: none). Lets the current ones finish first.
     void setWorkers(int count);
     int workers() const;
@@ -45,6 +48,8 @@ public:
 private:
     DecodeJobs();
     void work();
+    // Lets the workers finish the jobs under way and joins them; the queue stays.
+    void joinWorkers();
     void runHere(const Ticket& job, std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;

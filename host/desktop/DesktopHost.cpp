@@ -13,6 +13,8 @@
 #include "engine/render/SdlRenderer.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
+#include "host/common/WindowEvents.h"
+#include "host/common/WindowPoints.h"
 #include "host/desktop/WindowSize.h"
 #include "host/headless/ScriptDriver.h"
 
@@ -145,27 +147,10 @@ void Window::handle(const SDL_Event& event) {
         if (event.motion.state & SDL_BUTTON_LMASK) touch(SingleFinger::Phase::Move, event.motion.x, event.motion.y);
         break;
     case SDL_KEYDOWN:
-        if (!scripted_ && !event.key.repeat &&
-            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-             event.key.keysym.sym == SDLK_AC_BACK))
-            loop_->backKey();
+        if (!scripted_ && WindowEvents::isBackKey(event.key)) loop_->backKey();
         break;
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            loop_->setBackground(true);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-            loop_->setBackground(false);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            resized();
-            break;
-        default:
-            break;
-        }
+        WindowEvents::apply(event.window, *loop_, [this] { resized(); });
         break;
     default:
         break;
@@ -174,20 +159,10 @@ void Window::handle(const SDL_Event& event) {
 
 void Window::touch(SingleFinger::Phase phase, int x, int y) {
     if (scripted_) return;
-    tp::Director* director = tp::Director::getInstance();
-    // Window coordinates are in screen points; the drawable may have more pixels.
-    int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    const float px = static_cast<float>(x) * renderer_->outputWidth() / std::max(1, windowW);
-    const float py = static_cast<float>(y) * renderer_->outputHeight() / std::max(1, windowH);
-    loop_->touch(phase, director->pixelToDesign(tp::Vec2(px, py)));
+    loop_->touch(phase, WindowPoints::toDesign(window_, *renderer_, static_cast<float>(x), static_cast<float>(y)));
 }
 
-void Window::resized() {
-    // The design area keeps covering the window: only the scale changes.
-    tp::Director::getInstance()->setFrameSize(
-        tp::Size(static_cast<float>(renderer_->outputWidth()), static_cast<float>(renderer_->outputHeight())));
-}
+void Window::resized() { WindowPoints::followDrawable(*renderer_); }
 
 }  // namespace
 
