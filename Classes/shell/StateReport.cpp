@@ -112,6 +112,13 @@ void describeBoard(const GridObjectArray& board, Json::Value& state) {
     state["cells"] = cells;
 }
 
+Json::Value point(tp::Vec2 p) {
+    Json::Value out(Json::objectValue);
+    out["x"] = p.x;
+    out["y"] = p.y;
+    return out;
+}
+
 // The lesson overlay and the unlock guide on screen, with their steps, so a
 // script can tell why a touch did not reach the board; null when none is up.
 void describeTutorials(tp::Scene* scene, Json::Value& state) {
@@ -121,6 +128,12 @@ void describeTutorials(tp::Scene* scene, Json::Value& state) {
     if (auto* teach = dynamic_cast<KTTeachLayer*>(scene->getChildByTag(KTTeachLayer::kTag))) {
         Json::Value out(Json::objectValue);
         out["step"] = teach->getStep();
+        // The swap the pointing hand shows, so a script (or a browser test) can make it as a player would.
+        KTTeachLayer::Step step;
+        if (KTTeachLayer::stepOf(teach->getStep(), step) && step.hand) {
+            out["from"] = point(step.handFrom);
+            out["to"] = point(step.handTo);
+        }
         state["teach"] = out;
     }
     if (BaseGuide* guide = findChild<BaseGuide>(scene)) {

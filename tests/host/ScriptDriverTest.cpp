@@ -60,6 +60,11 @@ TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
         statesOf("level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n");
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0]["teach"]["step"].asInt(), 1) << text(seen[0]);
+    // Step 1's hand drags the piece at (495, 644) one cell right.
+    EXPECT_EQ(seen[0]["teach"]["from"]["x"].asFloat(), 495) << text(seen[0]);
+    EXPECT_EQ(seen[0]["teach"]["from"]["y"].asFloat(), 644);
+    EXPECT_EQ(seen[0]["teach"]["to"]["x"].asFloat(), 565);
+    EXPECT_EQ(seen[0]["teach"]["to"]["y"].asFloat(), 644);
     EXPECT_TRUE(seen[0]["guide"].isNull());
     // Level 7 opens the extra-steps item with its guide.
     EXPECT_TRUE(seen[1]["teach"].isNull()) << text(seen[1]);
