@@ -105,8 +105,10 @@ describe('a player in the browser', () => {
       await game.waitReady();
       const figures = await game.figures();
       log(`first frame after ${Math.round(figures.firstFrameMs)} ms`);
+      let syncsAtWin = 0;
       const map = await playFirstLevel(game, {
         log,
+        onFinished: async () => { syncsAtWin = (await game.figures()).syncs; },
         shot: async (name) => {
           shots[name] = join(folder('shots'), `${name}.png`);
           await game.screenshot(shots[name]);
@@ -115,6 +117,9 @@ describe('a player in the browser', () => {
       const one = map.levels.find((l) => l.level === 1);
       assert.ok(one && one.stars >= 1, `level 1 shows its stars on the map: ${JSON.stringify(map.levels)}`);
       assert.ok(map.levels.some((l) => l.level === 2), `level 2 is open: ${JSON.stringify(map.levels)}`);
+      // The win's record is on its way to IndexedDB; the next test reloads once it is there.
+      assert.equal((await game.figures()).persistent, true, 'the page has persistent storage');
+      await game.page.waitForFunction((n) => window.tumbleplum.syncs > n, syncsAtWin, { timeout: 15000, polling: 50 });
       won = true;
     } catch (error) {
       log(`failure kept in ${await game.saveFailure(FAILURES, t.name)}.*`);
@@ -192,6 +197,7 @@ describe('the page when something is missing', () => {
     await withGame(t, server.url, { initScript: removeStorage }, async (game) => {
       await game.waitReady();
       assert.ok(await visible(game, '#notice'), 'the notice is on the page');
+      assert.equal((await game.figures()).persistent, false);
       assert.match(await game.page.innerText('#notice'), /not saved|no data|storage/i);
       const map = await startToMap(game);
       assert.ok(map.levels.some((l) => l.level === 1), 'the map opens');

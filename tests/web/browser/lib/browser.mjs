@@ -13,14 +13,14 @@ export const LIMIT = { launch: 30000, ready: 60000, poll: 50 };
 
 // A browser with its own profile folder (so storage outlives a reload and a restart) and
 // one page on `url`, its console and page errors kept for a failure report.
-export async function openGame(url, { profile, viewport = DESIGN, scale = 1, mobile = false, initScript } = {}) {
+export async function openGame(url, { profile, viewport = DESIGN, scale = 1, mobile = false, initScript, extraArgs = [] } = {}) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     timeout: LIMIT.launch,
     viewport, deviceScaleFactor: scale, isMobile: mobile, hasTouch: true,
     // The machine's GPU, if any, is not the test's: WebGL runs on the software rasteriser.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extraArgs],
   });
   context.setDefaultTimeout(LIMIT.ready);
   if (initScript) await context.addInitScript(initScript);
@@ -40,11 +40,12 @@ export class BrowserGame {
     page.on('requestfailed', (request) => this.console.push(`[requestfailed] ${request.url()}`));
   }
 
-  // The page's own figures: ready, firstFrameMs, frames.
+  // The page's own figures: ready, firstFrameMs, frames, persistent (storage works), syncs
+  // (copies of the player data to IndexedDB finished).
   async figures() {
     return this.page.evaluate(() => {
       const t = window.tumbleplum || {};
-      return { ready: !!t.ready, firstFrameMs: t.firstFrameMs, frames: t.frames };
+      return { ready: !!t.ready, firstFrameMs: t.firstFrameMs, frames: t.frames, persistent: t.persistent, syncs: t.syncs };
     });
   }
 

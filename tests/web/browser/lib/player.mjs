@@ -73,24 +73,10 @@ const onMap = (state) => state.screen === 'map' && (state.dialogs || []).length 
 const LIMIT = { scene: 20000, turn: 30000, finale: 60000 };
 
 // The walk. `shot(name)` is called on the start screen and on the lesson's first board
-// once its hand has stopped; `log` takes a line per step.
-export async function playFirstLevel(game, { shot = async () => {}, log = () => {} } = {}) {
-  let state = await game.waitFor('the start screen', (s) => s.screen === 'start', LIMIT.scene);
-  await shot('start', state);
-  await game.tap({ x: 320, y: 568 });
-
-  state = await game.waitFor('the map with level 1', onMap, LIMIT.scene);
-  const one = state.levels.find((l) => l.level === 1);
-  if (!one) throw new Error(`level 1 is not on the map: ${brief(state)}`);
-  log(`map: levels ${JSON.stringify(state.levels)}`);
-  await game.tap(one);
-
-  await press(game, 'level 1\'s dialog', (s) => (s.dialogs || []).includes('LevelDetailLayer'), 'Button_start');
-
-  state = await game.waitFor('the lesson\'s first step', (s) => s.screen === 'game' && s.teach && s.teach.from,
-                             LIMIT.scene);
-  // The hand makes four rounds of 1.8 s and then rests hidden: the board is still from then on.
-  await game.pause(8000);
+// once its hand has stopped, `onFinished(state)` when the level's last turn has played;
+// `log` takes a line per step.
+export async function playFirstLevel(game, { shot = async () => {}, log = () => {}, onFinished = async () => {} } = {}) {
+  let state = await openLesson(game, { shot, log });
   await shot('board', state);
 
   // The lesson: each step's swap as its hand shows it, then the tap that closes it.
@@ -122,6 +108,7 @@ export async function playFirstLevel(game, { shot = async () => {}, log = () => 
     if (state.screen !== 'game') break;
   }
   log(`level finished with ${state.score} points, ${state.movesLeft} moves left`);
+  await onFinished(state);
 
   // The finale spends what is left; then the result, and its way back to the map.
   await game.waitFor('the result dialog', (s) => s.screen === 'win', LIMIT.finale);
@@ -131,6 +118,28 @@ export async function playFirstLevel(game, { shot = async () => {}, log = () => 
   await press(game, 'level 2\'s dialog', (s) => s.screen === 'map' && (s.dialogs || []).includes('LevelDetailLayer'),
               'Button_close');
   return openMap(game);
+}
+
+// From the start screen to level 1's lesson board of a fresh player, once the lesson's
+// hand has stopped; returns the board's state.
+export async function openLesson(game, { shot = async () => {}, log = () => {} } = {}) {
+  let state = await game.waitFor('the start screen', (s) => s.screen === 'start', LIMIT.scene);
+  await shot('start', state);
+  await game.tap({ x: 320, y: 568 });
+
+  state = await game.waitFor('the map with level 1', onMap, LIMIT.scene);
+  const one = state.levels.find((l) => l.level === 1);
+  if (!one) throw new Error(`level 1 is not on the map: ${brief(state)}`);
+  log(`map: levels ${JSON.stringify(state.levels)}`);
+  await game.tap(one);
+
+  await press(game, 'level 1\'s dialog', (s) => (s.dialogs || []).includes('LevelDetailLayer'), 'Button_start');
+
+  state = await game.waitFor('the lesson\'s first step', (s) => s.screen === 'game' && s.teach && s.teach.from,
+                             LIMIT.scene);
+  // The hand makes four rounds of 1.8 s and then rests hidden: the board is still from then on.
+  await game.pause(8000);
+  return game.state();
 }
 
 // The map as it stands once no dialog covers it.
