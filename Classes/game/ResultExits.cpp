@@ -1,6 +1,6 @@
 #include "Classes/game/ResultExits.h"
 
-#include <cstdlib>  // arc4random
+#include <random>
 #include <string>
 
 #include "Classes/data/LevelCatalog.h"
@@ -38,7 +38,11 @@ tp::Scene* ResultExits::defaultMapScene(PlayData* data, bool walkToNext) {
     return scene;
 }
 
-uint32_t ResultExits::defaultAdDraw() { return arc4random(); }
+uint32_t ResultExits::defaultAdDraw() {
+    // The system's entropy, on every platform (a browser's C library has no arc4random).
+    static std::random_device device;
+    return static_cast<uint32_t>(device());
+}
 
 bool ResultExits::replayLevel(PlayData* data) {
     if (!data) {

@@ -1,20 +1,17 @@
-// KTHelper's web half: queueing events and the sender thread that posts them.
+// KTHelper's web half: queueing events and the sender that posts them.
 //
-// The sender thread waits on a condition variable rather than sleeping, so
-// threadStop() (and the exit of the process) ends it at once instead of up to
-// one interval later.
+// The sender is a PeriodicTask: its own thread on the desktop, a timer of the
+// main loop in the browser; threadStop() (and the exit of the process) ends it
+// at once instead of up to one interval later.
 #include "Classes/web/KTHelper.h"
 
 #include <json/json.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "Classes/data/PlayData.h"
 #include "Classes/web/JsonText.h"
@@ -23,6 +20,7 @@
 #include "Classes/web/WebSettings.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/PeriodicTask.h"
 
 namespace {
 
@@ -35,30 +33,12 @@ Json::Value parsed(const std::string& text) {
 
 using JsonText::styled;
 
-struct SenderThread {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::thread thread;
-
-    ~SenderThread() { stop(); }
-
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        if (thread.joinable()) thread.join();
-    }
-};
-
-SenderThread& sender() {
+tp::PeriodicTask& sender() {
     // The client is made first so that it is destroyed after the thread that uses it is joined.
     tp::HttpClient::getInstance();
     KTHttpRequest::sharedRequest();
-    static SenderThread state;
-    return state;
+    static tp::PeriodicTask task;
+    return task;
 }
 
 }  // namespace
@@ -79,30 +59,19 @@ void KTHelper::postLead(int seq) {
 }
 
 void KTHelper::threadStart() {
-    SenderThread& state = sender();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    // Running already; a thread that threadStop() ended was joined, so a new one may take its place.
-    if (state.thread.joinable()) return;
-    state.stopping = false;
-    state.thread = std::thread(sendRequestThread);
+    // Running already: the one sender goes on.
+    sender().start(WebSettings::shared().eventsInterval, sendRequestThread);
 }
 
 void KTHelper::threadStop() { sender().stop(); }
 
-void KTHelper::sendRequestThread() {
-    SenderThread& state = sender();
-    const auto interval = std::chrono::duration<double>(WebSettings::shared().eventsInterval);
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(state.mutex);
-            if (state.wake.wait_for(lock, interval, [&] { return state.stopping; })) return;
-        }
-        try {
-            sendPendingPosts();
-        } catch (const std::exception& error) {
-            tp::logError("web: the sender thread stops: %s; events stay queued", error.what());
-            return;
-        }
+bool KTHelper::sendRequestThread() {
+    try {
+        sendPendingPosts();
+        return true;
+    } catch (const std::exception& error) {
+        tp::logError("web: the sender thread stops: %s; events stay queued", error.what());
+        return false;
     }
 }
 

@@ -2,7 +2,8 @@
 //
 // Web events (KTHelper.cpp): events are queued in the player data and a
 // sender thread posts them in batches, newest first, every eventsInterval
-// seconds (30 by default). A batch is always a flat array of events: a failed
+// seconds (30 by default), from a tp::PeriodicTask (a thread on the desktop,
+// a main-loop timer in the browser). A batch is always a flat array of events: a failed
 // batch's events return to the queue one by one, so no batch nests deeper. Device and host (KTHelperDevice.cpp): the frame
 // animation builder, interstitial ads through the host bridge, the analytics
 // hook and the ad unit ids.
@@ -31,8 +32,9 @@ public:
     static void threadStart();
     // Wakes the sender thread, lets it finish its pass and joins it; also runs at exit.
     static void threadStop();
-    // The sender thread's body: a pass every interval until threadStop().
-    static void sendRequestThread();
+    // One run of the sender, every interval until threadStop(): a pass of
+    // sendPendingPosts(); false (logged) when it failed and the sender stops.
+    static bool sendRequestThread();
     // One pass: takes every pending event, newest first, into numbered batches and
     // posts them: events that went out before under a batch id whose fate is unknown
     // go again under that id, the rest in new batches of at most kMaxBatchEvents.

@@ -1,4 +1,5 @@
 // HttpClient: HTTP transfers (libcurl) on one worker thread, answers on the main thread.
+// In the browser (HttpClientFetch.cpp) the page's fetch runs them instead, with no thread.
 //
 // send() may be called from any thread. The worker runs the transfers; each
 // finished one waits in a queue until the main thread calls dispatchResponses()
@@ -11,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/net/HttpRequest.h"
@@ -53,13 +55,15 @@ private:
     // The worker thread's body: starts queued jobs, drives libcurl, queues the answers.
     void run();
     void finish(Transfer* transfer, int curlCode);
+    // The browser's fetches in flight (held in multi_).
+    std::set<Transfer*>& transfers();
 
     mutable std::mutex mutex_;
     std::deque<Job> queued_;
     std::deque<Done> finished_;
     std::size_t pending_ = 0;
     bool stopping_ = false;
-    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    void* multi_ = nullptr;  // CURLM*, or the browser's fetches; kept out of this header
     std::thread worker_;
 };
 

@@ -319,11 +319,21 @@ bool KeyValueStore::stepUpsertLocked(const std::string& key, const Value& value)
 }
 
 void KeyValueStore::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!unwritten_.empty()) writeLocked({});
-    if (db_ && !path_.empty() && unwritten_.empty()) {
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!unwritten_.empty()) writeLocked({});
+        if (db_ && !path_.empty() && unwritten_.empty()) {
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        listener = flushListener_;
     }
+    if (listener) listener();
+}
+
+void KeyValueStore::setFlushListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushListener_ = std::move(listener);
 }
 
 size_t KeyValueStore::unwrittenCount() const {

@@ -14,6 +14,7 @@
 // from any thread.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,6 +59,9 @@ public:
     void setIntegers(const std::vector<std::pair<std::string, int>>& values);
     // Writes any kept values, then folds the write-ahead log into the file.
     void flush();
+    // Runs after every flush(), on the flushing thread, with no lock held. The
+    // browser host copies the file to persistent storage there; empty: nothing.
+    void setFlushListener(std::function<void()> listener);
     // Values set but not yet in the file (a busy or unwritable file); 0 normally.
     size_t unwrittenCount() const;
 
@@ -90,6 +94,7 @@ private:
     std::string path_;
     // Set but not yet in the file; reads look here first.
     std::map<std::string, Value> unwritten_;
+    std::function<void()> flushListener_;
 };
 
 }  // namespace tp

@@ -1,7 +1,6 @@
 #include "host/common/HostSetup.h"
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>  // snd_lib_error_set_handler
 
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +17,11 @@
 #include "engine/storage/KeyValueStore.h"
 #include "host/common/HostLoop.h"
 #include "host/common/LocalHostBackend.h"
+#include "host/common/SoundLibraryLog.h"
 
 namespace {
 // Lives for the process: the bridge keeps a pointer to it.
 LocalHostBackend hostBackend;
-
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 bool HostSetup::openScript(const Options& options, std::ifstream& file) {
@@ -48,7 +46,7 @@ bool HostSetup::prepare(const Options& options) {
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) tp::logError("SDL_Init: %s", SDL_GetError());
     // alsa-lib writes its own lines about missing cards to stderr while SDL
     // probes it; whether sound works at all is said once, below.
-    snd_lib_error_set_handler(quietAlsa);
+    quietSoundLibraryLog();
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();
     audio->openDevice();
     const char* asked = std::getenv("SDL_AUDIODRIVER");

@@ -293,6 +293,30 @@ TEST_F(KeyValueStoreTest, FlushWritesKeptValuesWhenNothingElseIsSet) {
     EXPECT_EQ(KeyValueStore(folder_).getIntegerForKey("st", 1), 0);
 }
 
+// The browser host copies the folder to persistent storage from the listener:
+// by then the value is in the file, and the store takes calls again.
+TEST_F(KeyValueStoreTest, TheFlushListenerRunsAfterTheValuesAreInTheFile) {
+    KeyValueStore store(folder_);
+    int calls = 0;
+    int seenInFile = -1;
+    std::string seenInStore;
+    store.setFlushListener([&] {
+        ++calls;
+        seenInFile = KeyValueStore(folder_).getIntegerForKey("lpl", -1);
+        seenInStore = store.getStringForKey("device");  // no lock held: this would hang otherwise
+    });
+    store.setIntegerForKey("lpl", 7);
+    store.setStringForKey("device", "d1");
+    EXPECT_EQ(calls, 0) << "a set is no flush";
+    store.flush();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenInFile, 7);
+    EXPECT_EQ(seenInStore, "d1");
+    store.setFlushListener(nullptr);
+    store.flush();
+    EXPECT_EQ(calls, 1);
+}
+
 // Several keys set together are all in the file after a kill, or none of them is.
 TEST_F(KeyValueStoreTest, SetIntegersIsOneTransaction) {
     KeyValueStore store(folder_);
