@@ -27,7 +27,8 @@ const PHONE = { viewport: { width: 390, height: 844 }, scale: 3, mobile: true };
 const PROMPT_CYCLE = { pictures: 20, everyMs: 200 };
 
 const run = promisify(execFile);
-const log = (line) => console.log(`  ${line}`);
+const started = Date.now();
+const log = (line) => console.log(`  ${((Date.now() - started) / 1000).toFixed(1).padStart(6)} s  ${line}`);
 const folder = (name) => { const path = join(WORK, name); mkdirSync(path, { recursive: true }); return path; };
 
 // Runs `body(game)` on a fresh page of `url`; on failure keeps the page's console and a

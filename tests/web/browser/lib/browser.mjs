@@ -90,17 +90,21 @@ export class BrowserGame {
   }
 
   // A finger's drag, as on a phone: touch start, two moves, touch end, a frame or two apart.
+  // Chromium answers a touch only once the page has handled it, which on a busy software-
+  // rendered page takes up to a second: the events go out on their own clock (the protocol
+  // keeps their order) and the answers are awaited together.
   async drag(from, to) {
     const a = await this.toPage(from), b = await this.toPage(to);
     const cdp = await this.cdp();
     const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
-    await touch('touchStart', a);
+    const sent = [touch('touchStart', a)];
     await this.page.waitForTimeout(34);
-    await touch('touchMove', { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 });
+    sent.push(touch('touchMove', { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 }));
     await this.page.waitForTimeout(34);
-    await touch('touchMove', b);
+    sent.push(touch('touchMove', b));
     await this.page.waitForTimeout(34);
-    await touch('touchEnd', null);
+    sent.push(touch('touchEnd', null));
+    await Promise.all(sent);
   }
 
   async cdp() {

@@ -100,6 +100,7 @@ export async function playFirstLevel(game, { shot = async () => {}, log = () => 
   for (let turns = 0; !state.levelFinished; turns++) {
     if (turns > 40 || state.movesLeft < 1) throw new Error(`level 1 not won in ${turns} turns: ${brief(state)}`);
     const swap = bestSwap(state);
+    log(`turn ${turns + 1}: ${state.movesLeft} moves left, score ${state.score}, frame ${state.frame}`);
     if (!swap) throw new Error(`no line to make on a still board: ${brief(state)}`);
     await game.drag(swap.from, swap.to);
     const before = state.movesLeft;
