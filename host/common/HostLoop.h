@@ -48,8 +48,11 @@ public:
     bool record(const std::string& path);
     // Ends the recording at the last frame run.
     void finishRecording();
-    // Times every frame's phases from now on (`--bench`).
-    void measure() { measuring_ = true; }
+    // Times every frame's phases from now on (`--bench`); a second call starts the samples afresh.
+    void measure() {
+        measuring_ = true;
+        times_ = FrameTimes();
+    }
     const FrameTimes& times() const { return times_; }
 
 private:

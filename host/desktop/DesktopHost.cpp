@@ -13,6 +13,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
+#include "host/common/WindowPoints.h"
 #include "host/desktop/WindowSize.h"
 #include "host/headless/ScriptDriver.h"
 
@@ -174,20 +175,10 @@ void Window::handle(const SDL_Event& event) {
 
 void Window::touch(SingleFinger::Phase phase, int x, int y) {
     if (scripted_) return;
-    tp::Director* director = tp::Director::getInstance();
-    // Window coordinates are in screen points; the drawable may have more pixels.
-    int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    const float px = static_cast<float>(x) * renderer_->outputWidth() / std::max(1, windowW);
-    const float py = static_cast<float>(y) * renderer_->outputHeight() / std::max(1, windowH);
-    loop_->touch(phase, director->pixelToDesign(tp::Vec2(px, py)));
+    loop_->touch(phase, WindowPoints::toDesign(window_, *renderer_, static_cast<float>(x), static_cast<float>(y)));
 }
 
-void Window::resized() {
-    // The design area keeps covering the window: only the scale changes.
-    tp::Director::getInstance()->setFrameSize(
-        tp::Size(static_cast<float>(renderer_->outputWidth()), static_cast<float>(renderer_->outputHeight())));
-}
+void Window::resized() { WindowPoints::followDrawable(*renderer_); }
 
 }  // namespace
 

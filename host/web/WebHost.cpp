@@ -15,6 +15,7 @@
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
 #include "host/common/MultiTouch.h"
+#include "host/common/WindowPoints.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebStorage.h"
 
@@ -76,6 +77,7 @@ bool Page::start() {
     if (!renderer_) return false;
     AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
     loop_ = std::make_unique<HostLoop>(renderer_.get());
+    if (WebPage::bench()) loop_->measure();
     return true;
 }
 
@@ -129,7 +131,7 @@ void Page::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             touches_.cancelAll();
             loop_->setBackground(true);
-            // A hidden page may be closed without another word: what was written goes to storage now.
+            // Kept values (if any) reach the file; the page itself copies the folder when it hides.
             tp::KeyValueStore::shared().flush();
             break;
         case SDL_WINDOWEVENT_SHOWN:
@@ -157,18 +159,11 @@ void Page::finger(MultiTouch::Phase phase, long pointer, float x, float y) {
 void Page::mouse(MultiTouch::Phase phase, int x, int y) {
     if (loop_->isBackground()) return;
     // Mouse positions are in CSS pixels; the canvas may hold more.
-    int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    const tp::Vec2 pixel(static_cast<float>(x) * renderer_->outputWidth() / std::max(1, windowW),
-                         static_cast<float>(y) * renderer_->outputHeight() / std::max(1, windowH));
-    touches_.touch(phase, kMousePointer, tp::Director::getInstance()->pixelToDesign(pixel));
+    touches_.touch(phase, kMousePointer,
+                   WindowPoints::toDesign(window_, *renderer_, static_cast<float>(x), static_cast<float>(y)));
 }
 
-void Page::resized() {
-    // The design area keeps covering the canvas: only the scale changes.
-    tp::Director::getInstance()->setFrameSize(
-        tp::Size(static_cast<float>(renderer_->outputWidth()), static_cast<float>(renderer_->outputHeight())));
-}
+void Page::resized() { WindowPoints::followDrawable(*renderer_); }
 
 void frameCallback() { page().frame(); }
 

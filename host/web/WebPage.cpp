@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <json/json.h>
 
+#include <sstream>
 #include <string>
 
 #include "Classes/shell/StateReport.h"
@@ -28,6 +29,21 @@ EMSCRIPTEN_KEEPALIVE const char* tp_state() {
     return text.c_str();
 }
 
+// The frame-time lines --bench prints at exit, so far (with ?bench); "" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* tp_frame_times() {
+    static std::string text;
+    HostLoop* loop = WebHost::loop();
+    std::ostringstream out;
+    if (loop) loop->times().print(out);
+    text = out.str();
+    return text.c_str();
+}
+
+// Frame times from now on, the earlier ones dropped (a scene's own figures).
+EMSCRIPTEN_KEEPALIVE void tp_measure() {
+    if (HostLoop* loop = WebHost::loop()) loop->measure();
+}
+
 EMSCRIPTEN_KEEPALIVE void tp_back() { WebHost::backGesture(); }
 
 EMSCRIPTEN_KEEPALIVE int tp_persistent() { return WebStorage::persistent() ? 1 : 0; }
@@ -49,6 +65,8 @@ EM_JS(void, tp_page_install, (), {
     Object.defineProperty(api, "persistent", {get: function() { return !!_tp_persistent(); }, configurable: true});
     Object.defineProperty(api, "syncs", {get: function() { return _tp_syncs(); }, configurable: true});
     api.state = function() { return UTF8ToString(_tp_state()); };
+    api.frameTimes = function() { return UTF8ToString(_tp_frame_times()); };
+    api.measureFrames = function() { _tp_measure(); };
     // A design point as the page"s client coordinates (CSS pixels from the viewport"s corner).
     api.toClient = function(x, y) {
         var canvas = Module.canvas;
@@ -95,8 +113,8 @@ EM_JS(void, tp_page_fail, (const char* message), {
     if (Module.onFailure) Module.onFailure(UTF8ToString(message));
 });
 
-EM_JS(int, tp_page_verbose, (), {
-    return new URLSearchParams(location.search).has("verbose") ? 1 : 0;
+EM_JS(int, tp_page_flag, (const char* name), {
+    return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0;
 });
 
 void WebPage::install() { tp_page_install(); }
@@ -107,4 +125,6 @@ void WebPage::firstFrame() { tp_page_first_frame(); }
 
 void WebPage::fail(const char* message) { tp_page_fail(message); }
 
-bool WebPage::verbose() { return tp_page_verbose() != 0; }
+bool WebPage::verbose() { return tp_page_flag("verbose") != 0; }
+
+bool WebPage::bench() { return tp_page_flag("bench") != 0; }

@@ -1,7 +1,7 @@
 // WebPage: what the game and its page (index.html) say to each other.
 //
 // The page gets `window.tumbleplum` (ready, firstFrameMs, frames, state(),
-// persistent, syncs, toClient(x, y)), which the browser test reads; the back
+// persistent, syncs, toClient(x, y), frameTimes()), which the browser test reads; the back
 // gesture (a history entry pushed at start, popstate) and the first touch that
 // unlocks audio are wired here, so any page that loads the program has them.
 #pragma once
@@ -18,4 +18,6 @@ public:
     static void fail(const char* message);
     // The page's address asks for every log line (?verbose).
     static bool verbose();
+    // The page's address asks for frame times from the start (?bench), read by tumbleplum.frameTimes().
+    static bool bench();
 };

@@ -17,6 +17,7 @@ long syncCount = 0;
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tp_storage_loaded(int ok) { WebStorage::loaded(ok != 0); }
 EMSCRIPTEN_KEEPALIVE void tp_storage_synced(int ok) { WebStorage::synced(ok != 0); }
+EMSCRIPTEN_KEEPALIVE void tp_storage_sync() { WebStorage::sync(); }
 }
 
 // A browser without IndexedDB, or one that refuses it, answers with 0.
@@ -26,6 +27,12 @@ EM_JS(void, tp_storage_mount, (const char* folder), {
     if (typeof indexedDB === "undefined" || !indexedDB) { _tp_storage_loaded(0); return; }
     try { FS.mount(IDBFS, {}, path); } catch (e) { _tp_storage_loaded(0); return; }
     FS.syncfs(true, function(error) { _tp_storage_loaded(error ? 0 : 1); });
+    // A hidden page runs no frames and may be closed without another word:
+    // what is in the folder goes to IndexedDB now.
+    document.addEventListener("visibilitychange", function() {
+        if (document.visibilityState === "hidden") _tp_storage_sync();
+    });
+    window.addEventListener("pagehide", function() { _tp_storage_sync(); });
 });
 
 EM_JS(void, tp_storage_copy, (), {
