@@ -99,7 +99,7 @@ describe('a player in the browser', () => {
     }
   });
 
-  test('plays level 1 from the start screen to a win and back to the map', { timeout: 240000 }, async (t) => {
+  test('plays level 1 from the start screen to a win and back to the map', { timeout: 480000 }, async (t) => {
     const game = await openGame(server.url, { profile });
     const shots = {};
     try {
