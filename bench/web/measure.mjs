@@ -58,12 +58,24 @@ async function webStartup(url) {
   return { runs: firstFrame, median: median(firstFrame) };
 }
 
-// The lesson board, then FRAMES rAF deltas with the renderer's task time over the same span.
+// The lines `tumbleplum --bench` prints (the page's frameTimes() prints the same), by phase.
+function phasesOf(text) {
+  const phases = {};
+  for (const m of text.matchAll(/frame time (\w[\w ]*?)\s+ms: (\d+) frames, mean ([\d.]+), p50 ([\d.]+), p90 ([\d.]+), p99 ([\d.]+), max ([\d.]+)/g)) {
+    phases[m[1]] = { frames: Number(m[2]), mean: Number(m[3]), p50: Number(m[4]), p90: Number(m[5]), p99: Number(m[6]), max: Number(m[7]) };
+  }
+  return phases;
+}
+const workOf = (phases) => Object.values(phases).reduce((sum, p) => sum + p.mean, 0);
+
+// The lesson board, then FRAMES rAF deltas with the renderer's task time over the same span
+// and the page's own frame phases (?bench, started afresh on the board).
 async function webBoard(url) {
-  const game = await openGame(url, { profile: profile('board') });
+  const game = await openGame(`${url}?bench`, { profile: profile('board') });
   try {
     await game.waitReady();
     await openLesson(game);
+    await game.page.evaluate(() => window.tumbleplum.measureFrames && window.tumbleplum.measureFrames());
     const cdp = await game.cdp();
     await cdp.send('Performance.enable');
     const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
@@ -81,9 +93,10 @@ async function webBoard(url) {
     }), FRAMES);
     const after = await metric();
     const frames = (await game.figures()).frames - framesBefore;
+    const phases = phasesOf(await game.page.evaluate(() => (window.tumbleplum.frameTimes ? window.tumbleplum.frameTimes() : '')));
     const screen = (await game.state()).screen;
     return {
-      screen, frames, deltas: deltas.length, p50: pct(deltas, 50), p90: pct(deltas, 90), p99: pct(deltas, 99),
+      screen, frames, phases, msPerFrame: workOf(phases), deltas: deltas.length, p50: pct(deltas, 50), p90: pct(deltas, 90), p99: pct(deltas, 99),
       max: Math.max(...deltas), over25: deltas.filter((d) => d > 25).length / deltas.length,
       taskMsPerFrame: (after.TaskDuration - before.TaskDuration) * 1000 / Math.max(1, frames),
       scriptMsPerFrame: (after.ScriptDuration - before.ScriptDuration) * 1000 / Math.max(1, frames),
@@ -117,13 +130,9 @@ async function desktopBoard(fast) {
   const started = process.hrtime.bigint();
   const { stderr } = await run('xvfb-run', args, { timeout: 300000, env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' } });
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  const phases = {};
-  for (const m of stderr.matchAll(/frame time (\w[\w ]*?)\s+ms: (\d+) frames, mean ([\d.]+), p50 ([\d.]+), p90 ([\d.]+), p99 ([\d.]+), max ([\d.]+)/g)) {
-    phases[m[1]] = { frames: Number(m[2]), mean: Number(m[3]), p50: Number(m[4]), p90: Number(m[5]), p99: Number(m[6]), max: Number(m[7]) };
-  }
-  const work_ = Object.values(phases).reduce((sum, p) => sum + p.mean, 0);
+  const phases = phasesOf(stderr);
   const frames = phases.update ? phases.update.frames : 0;
-  return { phases, msPerFrame: work_, frames, seconds, fps: fast && seconds > 0 ? frames / seconds : null };
+  return { phases, msPerFrame: workOf(phases), frames, seconds, fps: fast && seconds > 0 ? frames / seconds : null };
 }
 
 async function desktopStartup() {
@@ -157,9 +166,13 @@ try {
   lines.push(`| start-up to first frame, median of ${LOADS} | ${ms(results.webStartup.median)} | ${ds ? ms(ds.ms) : '–'} | ${ds ? (results.webStartup.median / ds.ms).toFixed(2) : '–'} |`);
   lines.push(`| board: frame interval p50 / p99 (${w.deltas} rAF deltas) | ${ms(w.p50)} / ${ms(w.p99)} | – | – |`);
   lines.push(`| board: frames over 25 ms | ${(w.over25 * 100).toFixed(2)} % | – | – |`);
-  lines.push(`| board: main-thread work a frame (web: renderer tasks; desktop: update + draw list + submit, mean) | ${ms(w.taskMsPerFrame)} | ${d ? ms(d.msPerFrame) : '–'} | ${d ? (w.taskMsPerFrame / d.msPerFrame).toFixed(2) : '–'} |`);
+  lines.push(`| board: update + draw list + submit a frame, mean | ${ms(w.msPerFrame)} | ${d ? ms(d.msPerFrame) : '–'} | ${d && w.msPerFrame ? (w.msPerFrame / d.msPerFrame).toFixed(2) : '–'} |`);
+  for (const name of ['update', 'draw list', 'submit']) {
+    const a = w.phases[name], b = d && d.phases[name];
+    if (a || b) lines.push(`| board: ${name} p50 / p99 | ${a ? `${ms(a.p50)} / ${ms(a.p99)}` : '–'} | ${b ? `${ms(b.p50)} / ${ms(b.p99)}` : '–'} | ${a && b ? (a.p50 / b.p50).toFixed(2) : '–'} |`);
+  }
+  lines.push(`| board: the renderer's main-thread tasks a frame (web only) | ${ms(w.taskMsPerFrame)} | – | – |`);
   lines.push(`| board: frames a second, no frame-rate limit (web) / --fast (desktop) | ${results.webUnlimited.fps.toFixed(0)} | ${f && f.fps ? f.fps.toFixed(0) : '–'} | ${f && f.fps ? (results.webUnlimited.fps / f.fps).toFixed(2) : '–'} |`);
-  if (d) for (const [name, p] of Object.entries(d.phases)) lines.push(`| desktop ${name}: p50 / p99 | – | ${ms(p.p50)} / ${ms(p.p99)} | – |`);
   console.log(lines.join('\n'));
 } finally {
   await server.close();
