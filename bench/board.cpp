@@ -10,91 +10,28 @@
 //            build/release/bench/bench_board --benchmark_filter=TurnsWithLevelLoads/iterations
 // and divide the instructions by the calls of playTurn.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
+#include <chrono>
+#include <thread>
+#include <vector>
 
-#include "Classes/board/GridObjectArray.h"
+#include "BoardFixture.h"
 #include "Classes/board/KTAStar.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/resources/SpriteFrameCache.h"
-#include "engine/resources/TmxMap.h"
-#include "engine/scene/Scene.h"
+#include "engine/resources/BMFontConfiguration.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
-// A player record of its own in a scratch folder, so no run touches real player data.
-struct Record {
-    Record() {
-        char pattern[] = "/tmp/tp-bench-board-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "/tmp";
-        store = std::make_unique<tp::KeyValueStore>(folder);
-        data = new PlayData(*store);
-        data->getCsvData();
-        data->loadFromStore();
-        data->level = 20;
-        data->setSoundTag(false);
-        tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/ui.plist");
-        tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
-        tp::setLogSink([](tp::LogLevel, const std::string&) {});
-    }
-    ~Record() {
-        data->release();
-        store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    std::string folder;
-    std::unique_ptr<tp::KeyValueStore> store;
-    PlayData* data = nullptr;
-};
+using benchboard::record;
 
-Record& record() {
-    static Record instance;
-    return instance;
-}
-
-std::string fullLevel() {
-    std::string xml = "<?xml version=\"1.0\"?>\n<map width=\"9\" height=\"9\" tilewidth=\"70\" tileheight=\"76\">\n"
-                      "<properties><property name=\"numberOfColours\" type=\"int\" value=\"5\"/>"
-                      "<property name=\"moveLimit\" type=\"int\" value=\"30\"/>"
-                      "<property name=\"randomSeed\" type=\"int\" value=\"7\"/></properties>\n";
-    std::string grid, points;
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 9; ++c) {
-            const std::string at = "x=\"" + std::to_string(c * 70) + "\" y=\"" + std::to_string(r * 76) + "\"";
-            grid += "<object name=\"grid\" " + at + " width=\"70\" height=\"76\"/>\n";
-            if (r == 0) points += "<object name=\"createPoint\" " + at + " width=\"70\" height=\"76\"/>\n";
-        }
-    }
-    return xml + "<objectgroup name=\"gridLayer\">" + grid + "</objectgroup><objectgroup name=\"pointSetLayer\">" +
-           points + "</objectgroup></map>\n";
-}
-
-// A board in a running scene with play started and its first pass over.
-GridObjectArray* runningBoard() {
-    tp::Director* director = tp::Director::getInstance();
-    director->reset();
-    tp::Scene* scene = GameScene::createFromMap(tp::TmxMap::createWithXml(fullLevel(), "bench"), 7, record().data);
-    director->runWithScene(scene);
-    GridObjectArray* board = GameScene::boardOf(scene);
-    board->gridLayer->stopAllActions();
-    board->gridLayer->setPosition(0, 0);
-    board->excuteStart();
-    for (int i = 0; i < 600 && !board->isStill(); ++i) director->mainLoop(1.0f / 60);
-    return board;
-}
+using benchboard::findMatchingSwap;
+using benchboard::runningBoard;
 
 void BM_MatchCheckFullBoard(benchmark::State& state) {
     GridObjectArray* board = runningBoard();
@@ -153,31 +90,6 @@ void BM_PathSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PathSearch)->Unit(benchmark::kMicrosecond);
 
-bool makesLine(GridObjectArray* board, int r, int c) {
-    auto length = [&](int a, int b) { return 1 + board->getSameColorCount(r, c, a) + board->getSameColorCount(r, c, b); };
-    return length(DIRECTION_LEFT, DIRECTION_RIGHT) >= 3 || length(DIRECTION_UP, DIRECTION_DOWN) >= 3;
-}
-
-// A swap to the right of (row, column) that makes a line, found by trying each one.
-bool findMatchingSwap(GridObjectArray* board, int& row, int& column) {
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c + 1 < 9; ++c) {
-            if (!board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c)) ||
-                !board->canMoveAt(static_cast<signed char>(r), static_cast<signed char>(c + 1)))
-                continue;
-            board->changeObject(r, c, r, c + 1);
-            const bool line = makesLine(board, r, c) || makesLine(board, r, c + 1);
-            board->changeObject(r, c, r, c + 1);
-            if (line) {
-                row = r;
-                column = c;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // One turn: a drag that makes a line, then frames until the board is still
 // (a board with no such swap is reshuffled instead). Kept out of line so that
 // `valgrind --tool=callgrind --toggle-collect='*playTurn*'` counts turns alone.
@@ -197,6 +109,7 @@ __attribute__((noinline)) bool playTurn(GridObjectArray* board) {
     return true;
 }
 
+// Whole turns: a drag that makes a line, then frames until the board is still.
 void BM_WholeTurn(benchmark::State& state) {
     GridObjectArray* board = runningBoard();
     board->setLeftMove(30000);
@@ -275,6 +188,45 @@ void BM_PeerEngineFrames(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_PeerEngineFrames)->Unit(benchmark::kMillisecond);
+// A level's game scene built and entered: the first after the caches were emptied
+// (its pictures, the HUD's layout and font read for the first time) against the ones
+// after it; with Arg 1 the map's GameScene::prepare ran 0.3 s before, as the map would.
+void BM_LevelLoad(benchmark::State& state) {
+    benchboard::record();
+    tp::Director* director = tp::Director::getInstance();
+    director->reset();
+    tp::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    tp::TextureCache::getInstance()->removeAll();
+    tp::BMFontConfiguration::removeAllCached();
+    tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/ui.plist");
+    tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
+    if (state.range(0) == 1) {
+        GameScene::prepare();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tp::Scene* scene = GameScene::createFromMap(tp::TmxMap::create("level/10.tmx"), 7, benchboard::record().data);
+        if (!scene) {
+            state.SkipWithError("level 10 could not be built");
+            return;
+        }
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        director->mainLoop(1.0f / 60);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["first_ms"] = ms.front();
+    double later = 0;
+    for (std::size_t i = 1; i < ms.size(); ++i) later += ms[i];
+    if (ms.size() > 1) state.counters["later_mean_ms"] = later / static_cast<double>(ms.size() - 1);
+    director->reset();
+}
+BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Frame cost: one frame of a scene of 300 sprites, each running a sequence
 // of moves, scales and fades for ever: update + actions + draw list + submit
-// to the software renderer (what headless screenshots use). Reports p50 and
-// p99 per frame; the goal is a p99 under 2 ms.
+// to the software renderer (what headless screenshots use), and the same with
+// the sprites only moving as its peer. Reports p50 and p99 per frame over
+// 3,000 frames.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,14 +19,17 @@
 #include "engine/actions/Spawn.h"
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RowBands.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareQuads.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
 
-tp::Scene* buildScene(int sprites) {
+// With `pulse` off the sprites only move: the software path's peer, all copies at 1:1.
+tp::Scene* buildScene(int sprites, bool pulse = true) {
     tp::Director* director = tp::Director::getInstance();
     director->reset();
     tp::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("textures/game.plist");
@@ -37,10 +41,10 @@ tp::Scene* buildScene(int sprites) {
         s->setPosition(40.0f + (i % 15) * 40, 100.0f + (i / 15) * 45);
         auto* wander = tp::Sequence::create({tp::MoveBy::create(0.5f + (i % 7) * 0.1f, tp::Vec2(30, 0)),
                                              tp::MoveBy::create(0.5f, tp::Vec2(-30, 0))});
-        auto* pulse = tp::Sequence::create({tp::ScaleTo::create(0.4f, 1.2f), tp::ScaleTo::create(0.4f, 1.0f),
+        auto* pulses = tp::Sequence::create({tp::ScaleTo::create(0.4f, 1.2f), tp::ScaleTo::create(0.4f, 1.0f),
                                             tp::FadeTo::create(0.3f, 128), tp::FadeTo::create(0.3f, 255)});
         s->runAction(tp::RepeatForever::create(wander));
-        s->runAction(tp::RepeatForever::create(pulse));
+        if (pulse) s->runAction(tp::RepeatForever::create(pulses));
         scene->addChild(s);
     }
     director->runWithScene(scene);
@@ -73,7 +77,7 @@ void BM_FrameUpdateOnly(benchmark::State& state) {
     buildScene(300);
     timeFrames(state, [] {});
 }
-BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateOnly)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithDrawList(benchmark::State& state) {
     buildScene(300);
@@ -84,18 +88,36 @@ void BM_FrameWithDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(list);
     });
 }
-BENCHMARK(BM_FrameWithDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithDrawList)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// First arg 1: moving, scaling and fading; 0: moving only, its peer. Second arg 0: one pixel at
+// a time, the peer of the default four at once (1). Third: bands of rows drawn side by side
+// (0: the default for this machine; 1, one thread, is the peer).
 void BM_FrameSoftwareSubmit(benchmark::State& state) {
     auto renderer = tp::SdlRenderer::createOffscreen(640, 1136);
     if (!renderer) {
         state.SkipWithError("no software renderer");
         return;
     }
-    buildScene(300);
+    buildScene(300, state.range(0) == 1);
+    tp::SoftwareQuads::setVectors(state.range(1) == 1);
+    tp::RowBands* bands = tp::RowBands::getInstance();
+    const int defaultBands = bands->count();
+    if (state.range(2) > 0) bands->setCount(static_cast<int>(state.range(2)));
+    state.counters["bands"] = bands->count();
     timeFrames(state, [&] { tp::Director::getInstance()->drawScene(*renderer); });
+    bands->setCount(defaultBands);
+    tp::SoftwareQuads::setVectors(true);
 }
-BENCHMARK(BM_FrameSoftwareSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSoftwareSubmit)
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 1})
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 // In a window (run under xvfb-run, or on a desktop): what the player's frames cost.
 void BM_FrameWindowSubmit(benchmark::State& state) {
@@ -115,7 +137,7 @@ void BM_FrameWindowSubmit(benchmark::State& state) {
     renderer.reset();
     SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_FrameWindowSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWindowSubmit)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

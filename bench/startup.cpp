@@ -1,8 +1,17 @@
-// Start-up time: the whole program, from process start to the first
-// rendered frame of the start screen (headless, one screenshot), over a fresh
-// data folder each run.
+// Start-up time to the first frame of the start screen, over a fresh data
+// folder each run, headless (one screenshot) and in a window (run under
+// xvfb-run). The program marks its own start at static initialisation and says
+// when its first frame is done (TUMBLEPLUM_FIRST_FRAME); the benchmark also
+// times from its spawn to that line, which adds the exec and the loading of
+// the shared libraries. Neither counts the PNG write or the shutdown. Last, the
+// window's peak resident memory on the start screen. The peer of the window's
+// figure: SDL's bare window, renderer and first shown frame, made in this process.
 #include <benchmark/benchmark.h>
+#include <SDL.h>
+#include <stdio.h>
+#include <sys/resource.h>  // getrusage: the children's peak memory
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,32 +19,109 @@
 
 namespace {
 
-void BM_StartupToFirstFrameHeadless(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "tumbleplum-bench-startup";
+// One run: false if the program failed or never said its first frame.
+bool runOnce(const std::string& command, double& insideMs, double& fromSpawnMs) {
+    const auto start = std::chrono::steady_clock::now();
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return false;
+    bool seen = false;
+    char line[512];
+    while (fgets(line, sizeof line, out)) {
+        double ms = 0;
+        if (!seen && sscanf(line, "first frame: %lf ms after start", &ms) == 1) {
+            fromSpawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            insideMs = ms;
+            seen = true;
+        }
+    }
+    return pclose(out) == 0 && seen;
+}
+
+void timeStartup(benchmark::State& state, const std::string& arguments, const char* folderName) {
+    const auto folder = std::filesystem::temp_directory_path() / folderName;
     std::filesystem::create_directories(folder);
     const std::string script = (folder / "script.txt").string();
     std::ofstream(script) << "screenshot " << (folder / "first.png").string() << "\nquit\n";
-    const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' --headless --data-dir '" +
-                                (folder / "data").string() + "' --script '" + script + "' >/dev/null 2>&1";
+    std::string command = "TUMBLEPLUM_FIRST_FRAME=1 '" + std::string(TUMBLEPLUM_BIN) + "' " + arguments;
+    const std::size_t at = command.find("SCRIPT");
+    if (at != std::string::npos) command.replace(at, 6, "'" + script + "'");
+    double inside = 0, spawn = 0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("the program failed");
+        std::filesystem::remove_all(folder / "data");
+        double insideMs = 0, spawnMs = 0;
+        if (!runOnce(command + " --data-dir '" + (folder / "data").string() + "' 2>&1 >/dev/null", insideMs,
+                     spawnMs)) {
+            state.SkipWithError("the program failed or drew no frame");
             break;
         }
+        state.SetIterationTime(spawnMs / 1000);
+        inside += insideMs;
+        spawn += spawnMs;
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["inside_ms"] = inside / n;
+    state.counters["from_spawn_ms"] = spawn / n;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartupToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The same in a window: needs a display (run under xvfb-run).
+void BM_StartupToFirstFrameHeadless(benchmark::State& state) {
+    timeStartup(state, "--headless --script SCRIPT", "tumbleplum-bench-startup");
+}
+BENCHMARK(BM_StartupToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
 void BM_StartupToFirstFrameWindow(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const auto folder = std::filesystem::temp_directory_path() / "tumbleplum-bench-window";
-    std::filesystem::create_directories(folder);
-    const std::string command = std::string("'") + TUMBLEPLUM_BIN + "' --frames 1 --data-dir '" +
+    timeStartup(state, "--frames 1", "tumbleplum-bench-window");
+}
+BENCHMARK(BM_StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// The floor under the window's figure, in this process: SDL's video, a window, its
+// renderer and one cleared frame shown, as the program makes them, and nothing else.
+void BM_BareWindowFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    double total = 0, first = -1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 1136,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_Renderer* renderer =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+        if (!renderer) {
+            state.SkipWithError("no window renderer");
+            break;
+        }
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+        if (first < 0) first = ms;
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The first one also loads the GL driver, as the program's one window does.
+    state.counters["first_ms"] = first;
+    state.counters["inside_ms"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// The window's peak resident memory over its first two seconds on the start screen
+// (the largest of this program's children so far: run it alone with --benchmark_filter).
+void BM_WindowPeakMemory(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / "tumbleplum-bench-memory";
+    const std::string command = "'" + std::string(TUMBLEPLUM_BIN) + "' --frames 120 --data-dir '" +
                                 (folder / "data").string() + "' >/dev/null 2>&1";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
@@ -43,9 +129,12 @@ void BM_StartupToFirstFrameWindow(benchmark::State& state) {
             break;
         }
     }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartupToFirstFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -100,3 +100,9 @@ inline int cellColumn(int index) { return index % kGridSize; }
 inline bool isInsideGrid(int row, int column) {
     return row >= 0 && row < kGridSize && column >= 0 && column < kGridSize;
 }
+// Codes of one colour lie within 10 of each other (kinds 1 to 5); colourless codes never match.
+inline bool sameColorCodes(int a, int b) {
+    if (a == COLOR_NONE || b == COLOR_NONE) return false;
+    if (a > kLastColoredCode || b > kLastColoredCode) return false;
+    return a - b <= 10 && b - a <= 10;
+}

@@ -30,8 +30,8 @@ void GridObject::startAppear(int order, KTWayPoints* path, GridObjectArray* owne
     if (!objectImage || !owner || !path || path->empty()) return;
     if (order < 1) order = 1;
     tp::Sprite* picture = objectImage;
-    const float d0 = std::sqrt(152.0f * static_cast<float>(order - 1) / 1000.0f);
-    const float w = 1000.0f * d0;
+    const float d0 = dropTimeOfCells(order - 1);
+    const float w = kDropGravity * d0;
     const float f1 = appearTime(w);
     const tp::Vec2 home = tilePosition();
     std::vector<tp::FiniteTimeAction*> steps;
@@ -42,7 +42,7 @@ void GridObject::startAppear(int order, KTWayPoints* path, GridObjectArray* owne
         if (delay > 0) steps.push_back(tp::DelayTime::create(delay));
         steps.push_back(KTDropAppear::create(true, w));
         total = delay + f1;
-        float v = w + 1000.0f * f1;
+        float v = w + kDropGravity * f1;
         hideClockUntil(picture, total);
         for (std::size_t k = n - 1; k >= 1; --k) {
             const KTPoint* from = path->getPointAt(k);
@@ -52,7 +52,7 @@ void GridObject::startAppear(int order, KTWayPoints* path, GridObjectArray* owne
             const GridObject* fromCell = owner->grid[from->row()][from->column()];
             if (fromCell->gridType & GRID_PASS_BEGIN) {
                 // The copy sinks out of the entrance while the piece rises out of the exit.
-                tp::Sprite* copy = tp::Sprite::createWithTexture(picture->getTexture(), tp::Rect(0, 0, 70, 76));
+                tp::Sprite* copy = tp::Sprite::createWithTexture(picture->getTexture(), tp::Rect(0, 0, kDropPieceWidth, kDropCellHeight));
                 copy->setPosition(fromPos);
                 if (total > 0) copy->setVisible(false);
                 addChild(copy, 5);
@@ -61,16 +61,16 @@ void GridObject::startAppear(int order, KTWayPoints* path, GridObjectArray* owne
                 steps.push_back(tp::Place::create(toPos));
                 steps.push_back(KTDropAppear::create(true, v));
                 total += f1;
-                v = 1000.0f * f1;
+                v = kDropGravity * f1;
             } else if (from->column() == to->column()) {
                 const float d = getDropTimeOfHeight(v, std::fabs(fromPos.y - toPos.y));
                 steps.push_back(KTDropMoveTo::create(d, v, fromPos, toPos));
-                v += 1000.0f * d;
+                v += kDropGravity * d;
                 total += d;
             } else {
-                const float d = getDropTimeOfHeight(v, 76.0f * static_cast<float>(to->row() - from->row()));
+                const float d = getDropTimeOfHeight(v, kDropCellHeight * static_cast<float>(to->row() - from->row()));
                 steps.push_back(tp::MoveTo::create(d, toPos));
-                v += 1000.0f * d;
+                v += kDropGravity * d;
                 total += d;
             }
         }
@@ -83,9 +83,9 @@ void GridObject::startAppear(int order, KTWayPoints* path, GridObjectArray* owne
         total = d1 + f1;
         hideClockUntil(picture, total);
     }
-    steps.push_back(KTDropMoveTo::create(0.2f, -100, home, home));
+    steps.push_back(KTDropMoveTo::create(kDropHopSeconds, kDropHopSpeed, home, home));
     steps.push_back(tp::Place::create(home));
-    total += 0.2f;
+    total += kDropHopSeconds;
     picture->runAction(tp::Sequence::create(steps));
     owner->dropEndTime = std::max(owner->dropEndTime, total);
     owner->firstLandTime = std::min(owner->firstLandTime, owner->dropEndTime);

@@ -26,7 +26,7 @@ bool GridObjectArray::initWithPlayData(PlayData* data) {
     if (!tp::Layer::init()) return false;
     gridLayer = tp::Layer::create();
     addChild(gridLayer, 0);
-    latticeBatch = tp::SpriteBatchNode::create("textures/lattice.png", 81);
+    latticeBatch = tp::SpriteBatchNode::create(kLatticePicture, 81);
     uiBatch = tp::SpriteBatchNode::create("textures/ui.png");
     for (int i = 0; i < kColorCount; ++i) {
         colorBatch[i] = tp::SpriteBatchNode::create(std::string("textures/") + kPieceSheets[i] + ".png");

@@ -39,6 +39,7 @@
 #include "engine/scene/Layer.h"
 
 namespace tp {
+class FiniteTimeAction;
 class Sprite;
 class Touch;
 class SpriteBatchNode;
@@ -48,6 +49,7 @@ struct TmxObject;
 class FinaleTapLayer;
 class GameLayer;
 class KTAStar;
+class KTPoint;
 class KTWayPoints;
 class PlayData;
 
@@ -62,6 +64,9 @@ public:
     static constexpr int kMaxUsedColors = 7;
     // Tags the game looks nodes up by.
     static constexpr int kBackgroundTag = 893;
+    // The board's own pictures: its backdrop and the cell tiles (drawn aliased).
+    static constexpr const char* kBackdropPicture = "textures/background1.jpg";
+    static constexpr const char* kLatticePicture = "textures/lattice.png";
     static constexpr int kTimePieceTag = 2543;
     static constexpr int kCountdownPieceTag = 2544;
     static constexpr int kClockTag = 322;
@@ -114,7 +119,13 @@ public:
     // A random colour in play (its plain code), drawn from the level's generator.
     int randomColor();
     LevelRandom& random() { return random_; }
-    bool isSameColor(int row1, int column1, int row2, int column2) const;
+    // Inline: the match check and the move search ask it thousands of times a turn.
+    bool isSameColor(int row1, int column1, int row2, int column2) const {
+        if (!isInsideGrid(row1, column1) || !isInsideGrid(row2, column2)) return false;
+        const GridObject* a = grid[row1][column1];
+        const GridObject* b = grid[row2][column2];
+        return a->objectImage && b->objectImage && sameColorCodes(a->color, b->color);
+    }
     bool isSameColorWithoutImage(int row1, int column1, int row2, int column2) const;
     int getSameColorCount(int row, int column, int direction) const;
     int getSameColorCountArround(int row, int column) const;
@@ -203,6 +214,7 @@ public:
     float waveDelay(int column) const;
 
     // --- the turn ------------------------------------------------------------------------
+    // The goal banner of the opening: its text and icon, the banner, the icon, the slide.
     void showHengfu();
     void gameStart();
     void excuteStart();
@@ -225,6 +237,8 @@ public:
     void levelFinishCheck();
     // The level is over: input locked, the frame work, every pending timer and the warning stopped.
     void stopPlay();
+    // Stops the looping time warning if it plays.
+    void stopTimeWarning();
     void levelFinishAct();
     // Still: no turn or timed action runs, no refill is due and every piece
     // stands on its tile, so a swap would be taken.
@@ -243,6 +257,13 @@ public:
     // --- two specials swapped together (GridObjectArrayCombin.cpp) ---------------------------
     bool hasCombin();
     bool objectCombinCheck();
+    // A colour bomb (999) swapped with `other`; true when it did something.
+    bool colorCombinCheck(int bomb, int other);
+    // Fires the stripes a colour bomb and a stripe made, then refills.
+    void startCrushChangedObj();
+    // Seconds the board waits after a colour bomb meets a stripe: the pieces turn, then fire.
+    static constexpr float kChangeTurnDelay = 0.4f;
+    static constexpr float kChangeFireDelay = 0.8f;
 
     // --- what a special piece does when it fires (GridObjectArrayEffects.cpp) ----------------
     void objectSpecialEffect(int row, int column);
@@ -251,6 +272,14 @@ public:
     void crushOneColor(int color, GridPoint* origin);
     int getColorObjectCount(int color) const;
     void objectChangeColor(int row, int column, int code, bool timePiece);
+    // Clears a row (index = row, from waveColumn outwards) or a column (index =
+    // column, from lineRow outwards); each way stops after a licorice piece.
+    void crushOneLine(uint8_t index, bool isRow);
+    // A plain piece becomes a row or column stripe of its colour, drawn at random.
+    void changeHorColor(GridObject* cell);
+    // The colour a colour bomb clears: a random colour in play with at least three
+    // pieces; failing that the one with the most pieces; COLOR_NONE when none has one.
+    int drawBombColor();
 
     // --- ingredients and gourds (GridObjectArrayGoals.cpp) -----------------------------------
     void oneIngredientReached(int row, int column);
@@ -258,29 +287,21 @@ public:
     int getCanAppearIngredientCount() const;
     int getCanUsedIngredientColor();
     void gourdFlyAction(tp::Sprite* picture);
+    // Every kind the level needs has arrived.
+    bool isAllIngredientsReached() const;
+    // The goal of the target mode is met, score aside.
+    bool isGoalMet() const;
+    // Shows the gourd count on the HUD.
+    void getOneGourd();
+    // The HUD while it lives and is joined, else null.
+    GameLayer* liveGameLayer() const;
+    static constexpr int kIngredientPoints = 10000;
 
     // --- the idle hint (GridObjectArrayHints.cpp) --------------------------------------------
     void showHint();
     void stopHint();
-
-    // --- special pieces and hints (GridObjectArrayEffects/Combin/Hints.cpp) ---------------
-    // Clears a row (index = row, from waveColumn outwards) or a column (index =
-    // column, from lineRow outwards); each way stops after a licorice piece.
-    void crushOneLine(uint8_t index, bool isRow);
-    // A colour bomb (999) swapped with `other`; true when it did something.
-    bool colorCombinCheck(int bomb, int other);
-    // Fires the stripes a colour bomb and a stripe made, then refills.
-    void startCrushChangedObj();
-    // A plain piece becomes a row or column stripe of its colour, drawn at random.
-    void changeHorColor(GridObject* cell);
-    // The colour a colour bomb clears: a random colour in play with at least three
-    // pieces; failing that the one with the most pieces; COLOR_NONE when none has one.
-    int drawBombColor();
     // The action tag of the hint pulse on a piece picture.
     static constexpr int kHintPulseTag = 888;
-    // Seconds the board waits after a colour bomb meets a stripe: the pieces turn, then fire.
-    static constexpr float kChangeTurnDelay = 0.4f;
-    static constexpr float kChangeFireDelay = 0.8f;
 
     // The headless driver and tests replace the level's seed with their own (0 keeps it).
     void setSeedOverride(long seed) { seedOverride_ = seed; }
@@ -383,11 +404,9 @@ public:
     static constexpr int kNoMovesBannerTag = 23;
     static constexpr int kComboTags[3] = {2545, 2546, 2547};
 
-    // --- level goals: chocolate, ingredients, gourds, the finale, the result, items ---
-    // (GridObjectArrayChocolate.cpp, GridObjectArrayGoals.cpp, GridObjectArrayFinish.cpp,
-    // GridObjectArrayResult.cpp, GridObjectArrayHero.cpp)
-    // Chocolate: a neighbour chocolate may take, whether a chocolate can grow, whether
-    // an ordinary piece stands next to it; one growth and the cell turning to chocolate.
+    // --- chocolate spreading (GridObjectArrayChocolate.cpp) -----------------------------------
+    // A neighbour chocolate may take, whether a chocolate can grow, whether an ordinary
+    // piece stands next to it; one growth and the cell turning to chocolate.
     bool canBeSwallow(signed char row, signed char column) const;
     bool canSpawnChocklate(signed char row, signed char column) const;
     bool hasNormalAround(signed char row, signed char column) const;
@@ -395,12 +414,8 @@ public:
     void swallowByChockate(signed char row, signed char column);
     // The growth rule of a turn's end over the chocolate cells the match check listed.
     void growChocolate(const GridPointArray& chocolates);
-    // Every kind the level needs has arrived.
-    bool isAllIngredientsReached() const;
-    // The goal of the target mode is met, score aside.
-    bool isGoalMet() const;
-    // Shows the gourd count on the HUD.
-    void getOneGourd();
+
+    // --- won or lost, stars, the result dialogs, the continue (GridObjectArrayResult.cpp) ----
     bool isWinResult() const;
     // 0 below score target 1, else 1, 2 or 3 by the targets reached.
     int getOwnedStarCount() const;
@@ -420,10 +435,18 @@ public:
     bool quitOfferOpen() const;
     // The player went back to play from the quit offer: an end that waited is decided now.
     void quitOfferClosed();
-    // Stops the looping time warning if it plays.
-    void stopTimeWarning();
     // Leaving the scene is a way out of the level: the time warning stops with it.
     void onExit() override;
+    static constexpr int kLoseLayerTag = 2549;
+    static constexpr int kContinueMoves = 3;
+    static constexpr int kContinueSeconds = 10;
+    static constexpr int kContinueCountdown = 3;
+    static constexpr float kWinFadeSeconds = 0.2f;
+    static constexpr float kRecheckDelay = 0.7f;
+    // The result of a finished level has been saved and its dialog is on its way.
+    bool resultShown = false;
+
+    // --- what the items and the tutorials ask of the board (GridObjectArrayHero.cpp) --------
     // Play has started, no timed action or turn runs, the board takes touches and the level goes on.
     bool canUseHeroAction() const;
     // An item crushed cells and its refill follows: the board is busy, as in a
@@ -431,22 +454,6 @@ public:
     void startItemCascade();
     // The lattice tile under the lowest, then leftmost, colour bomb; null without one.
     tp::Sprite* getBombGrid() const;
-    // The HUD while it lives and is joined, else null.
-    GameLayer* liveGameLayer() const;
-
-    static constexpr int kLoseLayerTag = 2549;
-    static constexpr int kResultBannerTag = 24;
-    static constexpr int kIngredientPoints = 10000;
-    static constexpr int kContinueMoves = 3;
-    static constexpr int kContinueSeconds = 10;
-    static constexpr int kContinueCountdown = 3;
-    static constexpr float kWinFadeSeconds = 0.2f;
-    static constexpr float kRecheckDelay = 0.7f;
-    // Leftover moves become at most this many striped pieces per round, 0.2 s apart.
-    static constexpr int kMaxLeftoverConversions = 20;
-    static constexpr float kConversionStep = 0.2f;
-    // The result of a finished level has been saved and its dialog is on its way.
-    bool resultShown = false;
 
     // --- the finale's pace (GridObjectArrayFinish.cpp) ----------------------------------
     // From now on this board's finale (from the level's end to its result dialog) runs
@@ -459,6 +466,10 @@ public:
     // The level is over and its result dialog has not opened yet.
     bool isFinaleRunning() const { return finaleRunning_; }
     static constexpr int kFinaleHurry = 4;
+    static constexpr int kResultBannerTag = 24;
+    // Leftover moves become at most this many striped pieces per round, 0.2 s apart.
+    static constexpr int kMaxLeftoverConversions = 20;
+    static constexpr float kConversionStep = 0.2f;
 
 protected:
     GridObjectArray() = default;
@@ -480,6 +491,15 @@ private:
     void layOutCells();
     void ensurePossibleMove();
     void slideIn();
+    // Phases of showHengfu.
+    struct GoalBanner {
+        std::string text;
+        const char* icon = "wuping1.png";
+    };
+    GoalBanner goalBanner() const;
+    tp::Sprite* addGoalBanner(const std::string& text);
+    void addGoalIcon(tp::Sprite* banner, const char* icon);
+    void slideGoalBanner(tp::Sprite* banner);
     // The finale's bracket: a tap listener and the pace while it runs.
     void beginFinale();
     void endFinale();
@@ -505,8 +525,22 @@ private:
     bool tryForcedMove(GridObject* a, GridObject* b, GridObject* gap, GridObject* moved, int gapRow, int gapColumn,
                        int movedRow, int movedColumn);
     bool makesLineAt(int row, int column) const;
-    // Match check helpers, in the order checkCrush runs them.
+    // Match check phases and their helpers, in the order checkCrush runs them.
+    // What one check has found so far, handed from phase to phase.
+    struct CrushCheck {
+        bool result = false;     // something was crushed or collected
+        bool turnBegun = false;  // this check began the turn (a move was counted)
+        GridPointArray chocolates;
+        GridPointArray ingredients;
+    };
+    // False when the swap turned out to be two specials: the check has run again for them.
+    bool fireSwapOrOwedBlasts(CrushCheck& check);
     bool firePendingBlasts();
+    void scanMovedCells(CrushCheck& check);
+    void crushMatchAt(int row, int column, CrushCheck& check);
+    void collectArrivedIngredients(CrushCheck& check);
+    bool endCheck(CrushCheck& check);
+    void startNextPass(bool swapPending);
     // One match found by the scan: where its reward goes, what it crushes, where its score shows.
     struct Match {
         int row = 0, column = 0;  // the scanned cell
@@ -552,6 +586,18 @@ private:
     bool visitedThisPass(int fromRow, int fromColumn, int row, int column) const;
     void recordPassVisit(int fromRow, int fromColumn, int row, int column);
     tp::Vec2 tilePosition(int row, int column) const;
+    // A piece's way down, built a leg at a time into one Sequence: `t` counts the seconds
+    // from the pass's start, `v` the piece's downward speed (points/s) as the next leg begins.
+    struct FallPlan {
+        std::vector<tp::FiniteTimeAction*> steps;
+        float t = 0;
+        float v = 0;
+    };
+    // The two forms of objectMoveInPath time a pass-through and a sideways leg each their
+    // own way: a straight fall by the piece's speed and the horizontal distance, a searched
+    // slide from rest through a pass-through and by the fall law sideways.
+    enum class FallRoute { Straight, Searched };
+    void addFallLeg(FallPlan& plan, tp::Sprite* picture, const KTPoint* from, const KTPoint* to, FallRoute route);
     void runPassThroughCopy(tp::Sprite* picture, tp::Node* parent, tp::Vec2 at, float delay, float speed);
     // HUD calls, skipped while there is no HUD.
     void hudShowScore();

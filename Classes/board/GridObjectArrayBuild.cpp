@@ -111,7 +111,7 @@ void GridObjectArray::initWithtmx(tp::TmxMap* map) {
 }
 
 void GridObjectArray::addBackground() {
-    tp::Sprite* background = BoardSprites::fromFile("textures/background1.jpg");
+    tp::Sprite* background = BoardSprites::fromFile(kBackdropPicture);
     background->setPosition(kDesignCentre);
     addChild(background, -1, kBackgroundTag);
 }

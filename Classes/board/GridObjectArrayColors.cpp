@@ -2,25 +2,8 @@
 // the move search and the match rules.
 #include "Classes/board/GridObjectArray.h"
 
-#include <cstdlib>
-
-namespace {
-// Codes of one colour lie within 10 of each other (kinds 1 to 5); colourless codes never match.
-bool sameColorCodes(int a, int b) {
-    if (a == COLOR_NONE || b == COLOR_NONE) return false;
-    if (a > kLastColoredCode || b > kLastColoredCode) return false;
-    return std::abs(a - b) <= 10;
-}
-}  // namespace
-
 bool GridObjectArray::isSameColorWithoutImage(int row1, int column1, int row2, int column2) const {
     if (!isInsideGrid(row1, column1) || !isInsideGrid(row2, column2)) return false;
-    return sameColorCodes(grid[row1][column1]->color, grid[row2][column2]->color);
-}
-
-bool GridObjectArray::isSameColor(int row1, int column1, int row2, int column2) const {
-    if (!isInsideGrid(row1, column1) || !isInsideGrid(row2, column2)) return false;
-    if (!grid[row1][column1]->objectImage || !grid[row2][column2]->objectImage) return false;
     return sameColorCodes(grid[row1][column1]->color, grid[row2][column2]->color);
 }
 

@@ -1,9 +1,11 @@
 // GridObjectArray: the match check that follows every swap and every refill pass.
 //
-// checkCrush runs in four steps: A start, B the special swaps and the blasts
-// still owed, C the scan of every moved cell (measure, shape, pivot, list,
-// crush), D the queued specials, ingredients at exits, and then either the next
-// refill or the end of the turn (or the swing-back of a fruitless swap).
+// checkCrush names its phases in the order they run: the swapped specials'
+// combination or the blasts still owed (fireSwapOrOwedBlasts), the scan of every
+// moved cell (scanMovedCells: measure, shape, pivot, list, crush), the queued
+// specials, the ingredients at exits (collectArrivedIngredients), and then the
+// next refill (startNextPass) or the end of the turn, or the swing-back of a
+// fruitless swap (endCheck, finishFruitlessCheck).
 #include "Classes/board/GridObjectArray.h"
 
 #include "Classes/board/BoardSprites.h"
@@ -136,96 +138,113 @@ void GridObjectArray::collectCascadeMatch(Match& m) {
 bool GridObjectArray::checkCrush() {
     if (!hasHud()) return false;
     crushDelay = 0.2f;
-    GridPointArray chocolates;
-    GridPointArray ingredients;
     specialObjects->clear();
-    bool result = false;
-    bool turnBegun = false;
+    CrushCheck check;
+    if (!fireSwapOrOwedBlasts(check)) return false;
+    scanMovedCells(check);
+    while (!specialObjects->empty()) crushSpecialObject();
+    collectArrivedIngredients(check);
+    return endCheck(check);
+}
 
-    if (swapFrom != kNoCell && swapTo != kNoCell) {
-        if (isCombin) {
-            chocolateHit = false;
-            result = objectCombinCheck();
-            if (result) {
-                turnBeginWithoutChocklate();
-                turnBegun = true;
-            }
-            grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
-            grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
-            swapFrom = kNoCell;
-            swapTo = kNoCell;
-        } else if (hasCombin()) {
-            checkCrush();
-            return false;
-        } else {
-            chocolateHit = false;
-            result = objectCombinCheck();
-            if (result) {
-                turnBeginWithoutChocklate();
-                turnBegun = true;
-            }
-        }
-    } else if (firePendingBlasts()) {
-        result = true;
+bool GridObjectArray::fireSwapOrOwedBlasts(CrushCheck& check) {
+    if (swapFrom == kNoCell || swapTo == kNoCell) {
+        if (firePendingBlasts()) check.result = true;
+        return true;
     }
+    auto combine = [&] {
+        chocolateHit = false;
+        check.result = objectCombinCheck();
+        if (check.result) {
+            turnBeginWithoutChocklate();
+            check.turnBegun = true;
+        }
+    };
+    if (isCombin) {
+        combine();
+        grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
+        grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
+        swapFrom = kNoCell;
+        swapTo = kNoCell;
+    } else if (hasCombin()) {
+        // Two specials were swapped: the check runs again as their combination.
+        checkCrush();
+        return false;
+    } else {
+        combine();
+    }
+    return true;
+}
 
+void GridObjectArray::scanMovedCells(CrushCheck& check) {
     for (int i = minRow; i <= maxRow; ++i) {
         for (int j = minCol; j <= maxCol; ++j) {
             GridObject* cell = grid[i][j];
-            if (cell->chocolateImage) chocolates.add(i, j);
+            if (cell->chocolateImage) check.chocolates.add(i, j);
             if (!levelFinished) cell->removeFakeImage();
-            if (cell->isIngredient()) ingredients.add(i, j);
+            if (cell->isIngredient()) check.ingredients.add(i, j);
             if (!cell->moved || cell->pendingBomb != BOMB_NONE) continue;
             cell->moved = false;
-            Match match;
-            if (!measureMatch(i, j, match)) continue;
-            if (swapFrom != kNoCell || swapTo != kNoCell) {
-                collectSwapMatch(match);
-            } else {
-                collectCascadeMatch(match);
-            }
-            if (swapFrom != kNoCell && swapTo != kNoCell && !turnBegun) {
-                turnBegin();
-                turnBegun = true;
-            } else if (combo < 1) {
-                combo = 1;
-            }
-            crushMatch(match);
-            result = true;
+            crushMatchAt(i, j, check);
         }
     }
+}
 
-    while (!specialObjects->empty()) crushSpecialObject();
-    if (targetMode == TARGET_INGREDIENTS && (result || swapFrom == kNoCell)) {
-        for (std::size_t k = ingredients.size(); k-- > 0;) {
-            const GridPoint* point = ingredients.at(k);
-            if (grid[point->row][point->column]->gridType & GRID_END_POINT) {
-                oneIngredientReached(point->row, point->column);
-                result = true;
-            }
+void GridObjectArray::crushMatchAt(int row, int column, CrushCheck& check) {
+    Match match;
+    if (!measureMatch(row, column, match)) return;
+    if (swapFrom != kNoCell || swapTo != kNoCell) {
+        collectSwapMatch(match);
+    } else {
+        collectCascadeMatch(match);
+    }
+    if (swapFrom != kNoCell && swapTo != kNoCell && !check.turnBegun) {
+        turnBegin();
+        check.turnBegun = true;
+    } else if (combo < 1) {
+        combo = 1;
+    }
+    crushMatch(match);
+    check.result = true;
+}
+
+void GridObjectArray::collectArrivedIngredients(CrushCheck& check) {
+    if (targetMode != TARGET_INGREDIENTS || !(check.result || swapFrom == kNoCell)) return;
+    for (std::size_t k = check.ingredients.size(); k-- > 0;) {
+        const GridPoint* point = check.ingredients.at(k);
+        if (grid[point->row][point->column]->gridType & GRID_END_POINT) {
+            oneIngredientReached(point->row, point->column);
+            check.result = true;
         }
     }
+}
+
+bool GridObjectArray::endCheck(CrushCheck& check) {
     const bool swapPending = swapFrom != kNoCell && swapTo != kNoCell;
-    if (result) {
-        if (!changedPending) {
-            scheduleOnce([this](float) { objectFill(); }, crushDelay, "crushFill");
-            canCrushInOneStep();
-        }
-        if (swapPending) {
-            grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
-            grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
-        }
-        if (hasEmptyAtStart) initEmptyGrid();
+    if (check.result) {
+        startNextPass(swapPending);
     } else {
         if (levelFinished) {
             levelFinishAct();
             return false;
         }
-        finishFruitlessCheck(chocolates, swapPending);
+        finishFruitlessCheck(check.chocolates, swapPending);
     }
     swapFrom = kNoCell;
     swapTo = kNoCell;
-    return result;
+    return check.result;
+}
+
+void GridObjectArray::startNextPass(bool swapPending) {
+    if (!changedPending) {
+        scheduleOnce([this](float) { objectFill(); }, crushDelay, "crushFill");
+        canCrushInOneStep();
+    }
+    if (swapPending) {
+        grid[cellRow(swapFrom)][cellColumn(swapFrom)]->removeFakeImage();
+        grid[cellRow(swapTo)][cellColumn(swapTo)]->removeFakeImage();
+    }
+    if (hasEmptyAtStart) initEmptyGrid();
 }
 
 void GridObjectArray::finishFruitlessCheck(GridPointArray& chocolates, bool swapPending) {

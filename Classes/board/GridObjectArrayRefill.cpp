@@ -28,9 +28,6 @@ struct ScriptedFill {
 };
 const ScriptedFill kScriptedFills[] = {{81, 3, 0, 3, 0}, {75, 7, 1, 8, 5}, {73, 7, 0, 3, 0}, {85, 8, 0, 8, 5}};
 
-// The fall time of one cell from rest: sqrt(2 * 76 / 1000).
-const float kOneCellFromRest = std::sqrt(152000.0f) / 1000.0f;
-
 }  // namespace
 
 tp::Vec2 GridObjectArray::tilePosition(int row, int column) const {
@@ -192,7 +189,7 @@ void GridObjectArray::launchNewPieces(int ingredientCell) {
                     objectCreateRandom(start, tr, tc);
                 }
                 GridObject* cell = grid[tr][tc];
-                const float queued = std::sqrt(152.0f * static_cast<float>(j) / 1000.0f);
+                const float queued = dropTimeOfCells(static_cast<int>(j));
                 cell->arriveTime = std::max(waitBehindQueues(tr, tc), queued);
                 cell->startAppear(static_cast<int>(j) + 1, queue[j], this);
             }
@@ -365,6 +362,38 @@ void GridObjectArray::runPassThroughCopy(tp::Sprite* picture, tp::Node* parent, 
                                          KTDropAppear::create(false, speed), tp::RemoveSelf::create()));
 }
 
+void GridObjectArray::addFallLeg(FallPlan& plan, tp::Sprite* picture, const KTPoint* from, const KTPoint* to,
+                                 FallRoute route) {
+    const GridObject* fromCell = grid[from->row()][from->column()];
+    const tp::Vec2 fromPos = tilePosition(from->row(), from->column());
+    const tp::Vec2 toPos = tilePosition(to->row(), to->column());
+    auto advance = [&plan](float seconds) {
+        plan.v += kDropGravity * seconds;
+        plan.t += seconds;
+    };
+    if (fromCell->gridType & GRID_PASS_BEGIN) {
+        // A copy sinks into the entrance while the piece rises out of the exit.
+        runPassThroughCopy(picture, gridLayer, fromPos, plan.t, plan.v);
+        const tp::Vec2 exit = route == FallRoute::Straight
+                                  ? toPos
+                                  : tilePosition(static_cast<uint8_t>(fromCell->passThroughEnd.x),
+                                                 static_cast<uint8_t>(fromCell->passThroughEnd.y));
+        plan.steps.push_back(tp::Place::create(exit));
+        plan.steps.push_back(KTDropAppear::create(true, plan.v));
+        advance(route == FallRoute::Straight ? appearTime(plan.v) : kDropOneCellFromRest);
+    } else if (from->column() == to->column()) {
+        const float d = getDropTimeOfHeight(plan.v, std::fabs(fromPos.y - toPos.y));
+        plan.steps.push_back(KTDropMoveTo::create(d, plan.v, fromPos, toPos));
+        advance(d);
+    } else {
+        const float d = route == FallRoute::Straight
+                            ? std::fabs(toPos.x - fromPos.x) / kDropSideSpeed
+                            : getDropTimeOfHeight(plan.v, kDropCellHeight * static_cast<float>(to->row() - from->row()));
+        plan.steps.push_back(tp::MoveTo::create(d, toPos));
+        advance(d);
+    }
+}
+
 bool GridObjectArray::objectMoveInPath(KTWayPoints* list) {
     if (!list || list->count() < 2) return false;
     const KTPoint* source = list->last();
@@ -375,42 +404,20 @@ bool GridObjectArray::objectMoveInPath(KTWayPoints* list) {
     recordPassVisit(sr, sc, tr, tc);
     GridObject* cell = grid[tr][tc];
     tp::Sprite* picture = cell->objectImage;
-    float t = grid[sr][sc]->arriveTime + waveDelay(tc);
-    std::vector<tp::FiniteTimeAction*> steps;
-    if (t > 0) steps.push_back(tp::DelayTime::create(t));
-    float v = 0;
-    for (std::size_t k = list->count() - 1; k >= 1; --k) {
-        const KTPoint* from = list->getPointAt(k);
-        const KTPoint* to = list->getPointAt(k - 1);
-        const tp::Vec2 fromPos = tilePosition(from->row(), from->column());
-        const tp::Vec2 toPos = tilePosition(to->row(), to->column());
-        if (grid[from->row()][from->column()]->gridType & GRID_PASS_BEGIN) {
-            runPassThroughCopy(picture, gridLayer, fromPos, t, v);
-            steps.push_back(tp::Place::create(toPos));
-            steps.push_back(KTDropAppear::create(true, v));
-            const float h = appearTime(v);
-            v += 1000.0f * h;
-            t += h;
-        } else if (from->column() == to->column()) {
-            const float d = getDropTimeOfHeight(v, std::fabs(fromPos.y - toPos.y));
-            steps.push_back(KTDropMoveTo::create(d, v, fromPos, toPos));
-            v += 1000.0f * d;
-            t += d;
-        } else {
-            const float d = std::fabs(toPos.x - fromPos.x) / 100.0f;
-            steps.push_back(tp::MoveTo::create(d, toPos));
-            v += 1000.0f * d;
-            t += d;
-        }
-    }
+    FallPlan plan;
+    plan.t = grid[sr][sc]->arriveTime + waveDelay(tc);
+    plan.steps.reserve(2 * list->count() + 2);
+    if (plan.t > 0) plan.steps.push_back(tp::DelayTime::create(plan.t));
+    for (std::size_t k = list->count() - 1; k >= 1; --k)
+        addFallLeg(plan, picture, list->getPointAt(k), list->getPointAt(k - 1), FallRoute::Straight);
     const tp::Vec2 home = tilePosition(tr, tc);
-    steps.push_back(KTDropMoveTo::create(0.2f, -100, home, home));
-    steps.push_back(tp::Place::create(home));
-    t += 0.2f;
-    dropEndTime = std::max(dropEndTime, t);
+    plan.steps.push_back(KTDropMoveTo::create(kDropHopSeconds, kDropHopSpeed, home, home));
+    plan.steps.push_back(tp::Place::create(home));
+    plan.t += kDropHopSeconds;
+    dropEndTime = std::max(dropEndTime, plan.t);
     firstLandTime = std::min(firstLandTime, dropEndTime);
-    cell->arriveTime = t;
-    picture->runAction(tp::Sequence::create(steps));
+    cell->arriveTime = plan.t;
+    picture->runAction(tp::Sequence::create(plan.steps));
     return true;
 }
 
@@ -420,53 +427,31 @@ void GridObjectArray::objectMoveInPath(int row1, int column1, int row2, int colu
     recordPassVisit(row1, column1, row2, column2);
     GridObject* cell = grid[row2][column2];
     tp::Sprite* picture = cell->objectImage;
-    float t = grid[row1][column1]->arriveTime + waveDelay(column2);
-    const float startDelay = t;
-    float v = 0;
-    std::vector<tp::FiniteTimeAction*> steps;
+    FallPlan plan;
+    plan.t = grid[row1][column1]->arriveTime + waveDelay(column2);
+    const float startDelay = plan.t;
+    plan.steps.reserve(2 * path->count() + 2);
     bool started = false;
     for (std::size_t k = path->count(); k-- > 1;) {
         const KTPoint* from = path->getPointAt(k);
         if (!started && !(from->row() == row1 && from->column() == column1)) continue;
         started = true;
         if (from->row() == row2 && from->column() == column2) break;
-        const KTPoint* to = path->getPointAt(k - 1);
-        const GridObject* fromCell = grid[from->row()][from->column()];
-        const tp::Vec2 fromPos = tilePosition(from->row(), from->column());
-        const tp::Vec2 toPos = tilePosition(to->row(), to->column());
-        if (fromCell->gridType & GRID_PASS_BEGIN) {
-            const int er = static_cast<uint8_t>(fromCell->passThroughEnd.x);
-            const int ec = static_cast<uint8_t>(fromCell->passThroughEnd.y);
-            runPassThroughCopy(picture, gridLayer, fromPos, t, v);
-            steps.push_back(tp::Place::create(tilePosition(er, ec)));
-            steps.push_back(KTDropAppear::create(true, v));
-            t += kOneCellFromRest;
-            v += 1000.0f * kOneCellFromRest;
-        } else if (from->column() == to->column()) {
-            const float d = getDropTimeOfHeight(v, std::fabs(fromPos.y - toPos.y));
-            steps.push_back(KTDropMoveTo::create(d, v, fromPos, toPos));
-            v += 1000.0f * d;
-            t += d;
-        } else {
-            const float d = getDropTimeOfHeight(v, 76.0f * static_cast<float>(to->row() - from->row()));
-            steps.push_back(tp::MoveTo::create(d, toPos));
-            v += 1000.0f * d;
-            t += d;
-        }
+        addFallLeg(plan, picture, from, path->getPointAt(k - 1), FallRoute::Searched);
     }
-    cell->arriveTime = t;
+    cell->arriveTime = plan.t;
     float lead = startDelay;
     const float behind = waitBehindQueues(row2, column2);
-    if (behind > t) {
-        lead += behind - t;
+    if (behind > plan.t) {
+        lead += behind - plan.t;
         cell->arriveTime = behind;
     }
-    if (lead > 0) steps.insert(steps.begin(), tp::DelayTime::create(lead));
+    if (lead > 0) plan.steps.insert(plan.steps.begin(), tp::DelayTime::create(lead));
     dropEndTime = std::max(dropEndTime, cell->arriveTime);
     firstLandTime = std::min(firstLandTime, dropEndTime);
-    if (!steps.empty()) {
-        steps.push_back(tp::Place::create(tilePosition(row2, column2)));
-        picture->runAction(tp::Sequence::create(steps));
+    if (!plan.steps.empty()) {
+        plan.steps.push_back(tp::Place::create(tilePosition(row2, column2)));
+        picture->runAction(tp::Sequence::create(plan.steps));
     } else {
         picture->setPosition(tilePosition(row2, column2));
     }

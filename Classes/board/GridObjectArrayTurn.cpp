@@ -61,47 +61,62 @@ bool tutorialOnScreen() {
     tp::Scene* scene = tp::Director::getInstance()->getRunningScene();
     if (!scene) return false;
     if (scene->getChildByTag(KTTeachLayer::kTag)) return true;
+    // Every guide stands at BaseGuide::kZOrder: only those children are asked their type,
+    // as this runs every frame of a time level.
     for (tp::Node* child : scene->getChildren())
-        if (dynamic_cast<BaseGuide*>(child)) return true;
+        if (child->getLocalZOrder() == BaseGuide::kZOrder && dynamic_cast<BaseGuide*>(child)) return true;
     return false;
 }
 
 }  // namespace
 
 void GridObjectArray::showHengfu() {
+    const GoalBanner goal = goalBanner();
+    tp::Sprite* banner = addGoalBanner(goal.text);
+    addGoalIcon(banner, goal.icon);
+    slideGoalBanner(banner);
+    playSound("sfx/info_swoop_in1.mp3");
+    scheduleOnce([this](float) { playSound("sfx/info_swoop_out1.mp3"); }, 2.2f, "hengfuOut");
+    scheduleOnce([this](float) { gameStart(); }, 2.5f, "gameStart");
+    actionRunning = true;
+}
+
+GridObjectArray::GoalBanner GridObjectArray::goalBanner() const {
     const bool chinese = std::string(localized("language")) == "chinese";
-    std::string text;
-    const char* icon = "wuping1.png";
+    GoalBanner goal;
     switch (targetMode) {
         case TARGET_SCORE:
             if (isTimeLevel()) {
-                text = chinese ? fillNumbers(localized("getScoreinTime"), {getLeftTime(), targetScore})
-                               : fillNumbers(localized("getScoreinTime"), {targetScore, getLeftTime()});
+                goal.text = chinese ? fillNumbers(localized("getScoreinTime"), {getLeftTime(), targetScore})
+                                    : fillNumbers(localized("getScoreinTime"), {targetScore, getLeftTime()});
             } else {
-                text = chinese ? fillNumbers(localized("getScoreinStep"), {getLeftMove(), targetScore})
-                               : fillNumbers(localized("getScoreinStep"), {targetScore, getLeftMove()});
+                goal.text = chinese ? fillNumbers(localized("getScoreinStep"), {getLeftMove(), targetScore})
+                                    : fillNumbers(localized("getScoreinStep"), {targetScore, getLeftMove()});
             }
             break;
         case TARGET_JELLY:
-            text = localized("clearAllJelly");
-            icon = "wuping.png";
+            goal.text = localized("clearAllJelly");
+            goal.icon = "wuping.png";
             break;
         case TARGET_INGREDIENTS:
-            text = localized("saveFruit");
-            icon = "wuping2.png";
+            goal.text = localized("saveFruit");
+            goal.icon = "wuping2.png";
             break;
         case TARGET_GOURDS:
-            text = fillNumbers(localized("collectFruit"), {getNeedGourd()});
-            icon = "wuping3.png";
+            goal.text = fillNumbers(localized("collectFruit"), {getNeedGourd()});
+            goal.icon = "wuping3.png";
             break;
         default:
             break;
     }
+    return goal;
+}
+
+tp::Sprite* GridObjectArray::addGoalBanner(const std::string& text) {
     const float top = tp::Director::getInstance()->getVisibleTop();
     tp::Sprite* banner = BoardSprites::fromFrame(getHengfuName());
     const tp::Size size = banner->getContentSize();
-    const tp::Vec2 start(kDesignCentreX, top + 0.6f * size.height);
-    banner->setPosition(start);
+    banner->setPosition(kDesignCentreX, top + 0.6f * size.height);
     addChild(banner, 99, kGoalBannerTag);
     if (tp::LabelTTF* label = tp::LabelTTF::create(text, "Arial", 32, tp::Size(260, 130), tp::TextHAlignment::Center,
                                                    tp::TextVAlignment::Center)) {
@@ -109,25 +124,31 @@ void GridObjectArray::showHengfu() {
         label->setPosition(340, size.height / 2);
         banner->addChild(label);
     }
+    return banner;
+}
+
+// The icon slides in from the banner's left edge, rocking, and out again before the banner leaves.
+void GridObjectArray::addGoalIcon(tp::Sprite* banner, const char* icon) {
+    const float middle = banner->getContentSize().height / 2;
     tp::Sprite* picture = BoardSprites::fromFrame(icon);
     picture->setVisible(false);
-    picture->setPosition(-150, size.height / 2);
+    picture->setPosition(-150, middle);
     picture->setRotation(5);
     banner->addChild(picture);
     picture->runAction(tp::Sequence::create(
         tp::DelayTime::create(0.4f), tp::Show::create(),
-        tp::EaseOut::create(tp::MoveTo::create(0.3f, tp::Vec2(120, size.height / 2)), 2.0f),
-        tp::DelayTime::create(1.0f), tp::EaseIn::create(tp::MoveTo::create(0.3f, tp::Vec2(-150, size.height / 2)), 2.0f),
-        tp::RemoveSelf::create()));
+        tp::EaseOut::create(tp::MoveTo::create(0.3f, tp::Vec2(120, middle)), 2.0f), tp::DelayTime::create(1.0f),
+        tp::EaseIn::create(tp::MoveTo::create(0.3f, tp::Vec2(-150, middle)), 2.0f), tp::RemoveSelf::create()));
     picture->runAction(
         tp::RepeatForever::create(tp::Sequence::create(tp::RotateBy::create(0.3f, -10), tp::RotateBy::create(0.3f, 10))));
+}
+
+// Down to the centre in 0.3 s, 1.9 s there, back above the top in 0.3 s.
+void GridObjectArray::slideGoalBanner(tp::Sprite* banner) {
+    const tp::Vec2 start = banner->getPosition();
     banner->runAction(tp::Sequence::create(tp::EaseInOut::create(tp::MoveTo::create(0.3f, kDesignCentre), 2.0f),
                                            tp::DelayTime::create(1.9f), tp::MoveTo::create(0.3f, start),
                                            tp::RemoveSelf::create()));
-    playSound("sfx/info_swoop_in1.mp3");
-    scheduleOnce([this](float) { playSound("sfx/info_swoop_out1.mp3"); }, 2.2f, "hengfuOut");
-    scheduleOnce([this](float) { gameStart(); }, 2.5f, "gameStart");
-    actionRunning = true;
 }
 
 void GridObjectArray::gameStart() {

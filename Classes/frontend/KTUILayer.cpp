@@ -55,7 +55,7 @@ void KTUILayer::registerWithTouchDispatcher() {
 }
 
 void KTUILayer::initStartLayer() {
-    auto* background = tp::Sprite::create("textures/start.jpg");
+    auto* background = tp::Sprite::create(kStartPicture);
     if (background) {
         background->setPosition(kDesignCentre);
         addChild(background, -1);

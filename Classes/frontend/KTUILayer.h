@@ -27,6 +27,8 @@ public:
 
     // The game's music and effects, preloaded once at start-up.
     static void loadSoundAsset();
+    // The start screen's full-screen picture (start-up decodes it early).
+    static constexpr const char* kStartPicture = "textures/start.jpg";
 
 protected:
     KTUILayer() = default;

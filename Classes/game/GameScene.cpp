@@ -1,11 +1,19 @@
 #include "Classes/game/GameScene.h"
 
+#include <json/json.h>  // the layouts are read for the file names they hold
+
+#include <memory>
+#include <vector>
+
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/game/GameLayer.h"
 #include "Classes/map/LevelDetailLayer.h"
 #include "engine/base/Log.h"
+#include "engine/resources/BMFontConfiguration.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
 
@@ -19,7 +27,40 @@ tp::Scene* sceneOfMap(tp::TmxMap* map, const std::string& path, long seed) {
     return GameScene::createFromMap(map, seed);
 }
 
+bool endsWith(const std::string& text, const char* ending) {
+    const std::string tail(ending);
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Every picture and font file a layout names, wherever in it the name stands.
+void collectFiles(const Json::Value& value, std::vector<std::string>& pictures, std::vector<std::string>& fonts) {
+    if (value.isString()) {
+        const std::string text = value.asString();
+        if (endsWith(text, ".png") || endsWith(text, ".jpg")) pictures.push_back(text);
+        if (endsWith(text, ".fnt")) fonts.push_back(text);
+    } else if (value.isArray() || value.isObject()) {
+        for (const Json::Value& item : value) collectFiles(item, pictures, fonts);
+    }
+}
+
 }  // namespace
+
+void GameScene::prepare() {
+    std::vector<std::string> pictures = {GridObjectArray::kBackdropPicture, GridObjectArray::kLatticePicture};
+    std::vector<std::string> fonts;
+    for (const char* layout : {GameLayer::kLayoutScore, GameLayer::kLayoutCollect}) {
+        // A layout that cannot be read is reported when the HUD is built; here it only prepares less.
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!tp::FileUtils::getInstance()->readFile(layout, bytes, error)) continue;
+        Json::Value root;
+        const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+        const char* begin = reinterpret_cast<const char*>(bytes.data());
+        if (reader->parse(begin, begin + bytes.size(), &root, &error)) collectFiles(root, pictures, fonts);
+    }
+    tp::TextureCache::getInstance()->preload(pictures);
+    for (const std::string& font : fonts) tp::BMFontConfiguration::preload(font);
+}
 
 tp::Scene* GameScene::createLevel(int level, long seed) {
     PlayData::data()->level = static_cast<uint16_t>(level);

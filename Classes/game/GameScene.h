@@ -28,6 +28,11 @@ public:
     // The same from a loaded map, over `data` (null: PlayData::data()).
     static tp::Scene* createFromMap(tp::TmxMap* map, long seed = 0, PlayData* data = nullptr);
 
+    // Decodes ahead, on worker threads, what a game screen shows first: the
+    // board's pictures, and the HUD layouts' pictures and their fonts' pages.
+    // The map calls it while it is shown, so a level's first load waits on none.
+    static void prepare();
+
     // The board of a game scene, or null for any other scene.
     static GridObjectArray* boardOf(const tp::Scene* scene);
 };

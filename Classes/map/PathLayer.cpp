@@ -9,6 +9,7 @@
 
 #include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/game/GameScene.h"
 #include "Classes/map/LevelDetailLayer.h"
 #include "Classes/map/LevelMenu.h"
 #include "Classes/map/LevelMenuItem.h"
@@ -84,6 +85,7 @@ bool PathLayer::initWithPlayData(PlayData* data) {
     addSoundSwitch();
     addPathImages();
     initTmxData(kLayoutFile);
+    GameScene::prepare();
     setTouchMode(tp::TouchMode::OneByOne);
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);

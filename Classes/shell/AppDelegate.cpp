@@ -1,6 +1,9 @@
 // Start-up and the application's lifecycle.
 #include "Classes/shell/AppDelegate.h"
 
+#include <string>
+#include <vector>
+
 #include "Classes/data/PlayData.h"
 #include "Classes/frontend/KTUILayer.h"
 #include "Classes/shell/DesignSize.h"
@@ -21,8 +24,15 @@ namespace {
 AppDelegate* application = nullptr;
 
 constexpr const char* kLaunchCountKey = "loginTime";
+// The sheets in the order start-up loads them (the UI sheet first).
+const std::vector<std::string> kStartSheets = {"textures/ui.plist", "textures/game.plist"};
 
 }  // namespace
+
+void AppDelegate::startLoading() {
+    tp::SpriteFrameCache::getInstance()->preloadSheetPictures(kStartSheets);
+    tp::TextureCache::getInstance()->preload({KTUILayer::kStartPicture});
+}
 
 void AppDelegate::surfaceCreated(int width, int height) {
     tp::Director* director = tp::Director::getInstance();
@@ -51,8 +61,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     store.flush();
 
     tp::SpriteFrameCache* frames = tp::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("textures/ui.plist");
-    frames->addSpriteFramesWithFile("textures/game.plist");
+    for (const std::string& sheet : kStartSheets) frames->addSpriteFramesWithFile(sheet);
 
     // The player's language choice stands below the hosts' --lang. The answer
     // is not needed: the call reads the language's string file now.

@@ -11,6 +11,11 @@ public:
     // call creates and runs the application; a later call means the surface
     // was lost and re-created while the app lived, and only rebuilds graphics.
     static void surfaceCreated(int width, int height);
+    // Starts decoding the pictures start-up shows (the two sprite sheets and the
+    // start screen) on worker threads. Hosts call it as early as they can, so the
+    // decoding overlaps the window and renderer being made; start-up then takes
+    // the pictures, waiting only for what is not yet done.
+    static void startLoading();
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -29,7 +29,10 @@ private:
 
 }  // namespace
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    for (Entry* entry : spare_) delete entry;
+}
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = byTarget_.find(target);
@@ -49,7 +52,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Entry* entry = find(target);
     if (!entry) {
-        entry = new Entry{target, {}, paused};
+        if (spare_.empty()) {
+            entry = new Entry{target, {}, paused};
+        } else {
+            entry = spare_.back();
+            spare_.pop_back();
+            entry->target = target;
+            entry->paused = paused;
+        }
         target->retain();
         entries_.push_back(entry);
         byTarget_[target] = entry;
@@ -197,7 +207,12 @@ void ActionManager::compact() {
     // Last, as releasing a target may free it and whatever it holds.
     for (Entry* entry : dead) {
         Node* target = entry->target;
-        delete entry;
+        entry->target = nullptr;
+        if (spare_.size() < kSpareEntries) {
+            spare_.push_back(entry);
+        } else {
+            delete entry;
+        }
         target->release();
     }
 }

@@ -57,6 +57,10 @@ private:
     void compact();
 
     std::vector<Entry*> entries_;  // in order of first action
+    // Entries whose target has no action left, kept with their list's storage for the
+    // next target: a turn starts and ends the actions of hundreds of pieces.
+    std::vector<Entry*> spare_;
+    static constexpr std::size_t kSpareEntries = 256;
     std::unordered_map<const Node*, Entry*> byTarget_;
     int busy_ = 0;                 // depth of update / removal calls in progress
     bool dirty_ = false;

@@ -12,7 +12,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* part : parts_) part->release();
+    for (const Part& part : parts_) part.action->release();
 }
 
 bool Sequence::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
@@ -24,26 +24,25 @@ bool Sequence::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
     }
     float total = 0;
     parts_.reserve(parts.size());
-    ends_.reserve(parts.size());
     for (FiniteTimeAction* part : parts) {
         part->retain();
-        parts_.push_back(part);
         total += part->getDuration();
-        ends_.push_back(total);
+        parts_.push_back(Part{part, total});
     }
     return ActionInterval::initWithDuration(total);
 }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const FiniteTimeAction* part : parts_) copies.push_back(part->clone());
+    copies.reserve(parts_.size());
+    for (const Part& part : parts_) copies.push_back(part.action->clone());
     return Sequence::create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
     for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
-        FiniteTimeAction* back = (*it)->reverse();
+        FiniteTimeAction* back = it->action->reverse();
         if (!back) return nullptr;
         reversed.push_back(back);
     }
@@ -59,7 +58,7 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::stop() {
     if (next_ < parts_.size() && nextStarted_) {
         nextStarted_ = false;
-        parts_[next_]->stop();
+        parts_[next_].action->stop();
     }
     ActionInterval::stop();
 }
@@ -68,13 +67,13 @@ void Sequence::update(float t) {
     if (!target_) return;
     const float time = t * duration_;
     while (next_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[next_];
+        FiniteTimeAction* part = parts_[next_].action;
         if (!nextStarted_) {
             nextStarted_ = true;
             part->startWithTarget(target_);
         }
-        const float start = next_ == 0 ? 0 : ends_[next_ - 1];
-        if (!detail::reached(time, ends_[next_])) {
+        const float start = next_ == 0 ? 0 : parts_[next_ - 1].end;
+        if (!detail::reached(time, parts_[next_].end)) {
             part->update(detail::clamp01((time - start) / part->getDuration()));
             return;
         }

@@ -37,8 +37,11 @@ public:
     std::size_t getPartCount() const { return parts_.size(); }
 
 private:
-    std::vector<FiniteTimeAction*> parts_;  // retained
-    std::vector<float> ends_;               // cumulative end time of each part, seconds
+    struct Part {
+        FiniteTimeAction* action;  // retained
+        float end;                 // cumulative end time, seconds
+    };
+    std::vector<Part> parts_;  // one list, so a Sequence costs one allocation
     std::size_t next_ = 0;                  // first part not finished yet
     bool nextStarted_ = false;
 };

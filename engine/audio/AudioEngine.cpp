@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// SDL chooses its sample converters the first time it builds a conversion, with no guard, and
+// SDL's own audio thread builds one when a track's format changes. Having the main thread build
+// one first, before any decode job or the device runs, leaves nothing for them to set up.
+void primeConverters() {
+    auto lock = EffectDecoder::lockMixerLoads();
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, 22050, AUDIO_F32SYS, 2, 44100);
+}
+
 int mixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
 }  // namespace
@@ -52,6 +61,7 @@ bool AudioEngine::openWith(const std::string& driver) {
         log("audio: driver \"%s\" unavailable: %s", driver.empty() ? "default" : driver.c_str(), SDL_GetError());
         return false;
     }
+    primeConverters();
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: cannot open the mixer on \"%s\": %s", SDL_GetCurrentAudioDriver(), Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -68,6 +78,8 @@ bool AudioEngine::openWith(const std::string& driver) {
 }
 
 void AudioEngine::closeDevice() {
+    collectDecoded(true);
+    decoder_.stop();
     if (!driver_.empty()) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -134,12 +146,33 @@ Sound* AudioEngine::loadCached(std::map<std::string, Sound*>& cache, const std::
     return sound;
 }
 
+void AudioEngine::takeDecoded(const std::string& path) {
+    std::string error;
+    if (Mix_Chunk* chunk = decoder_.take(path, error)) {
+        effects_[path] = chunk;
+        return;
+    }
+    reportOnce(path, "cannot read sound file \"" + path + "\": " + error);
+    unreadable_.insert(path);
+}
+
+void AudioEngine::collectDecoded(bool waitForAll) {
+    for (const std::string& path : decoder_.names(!waitForAll)) takeDecoded(path);
+}
+
 Mix_Chunk* AudioEngine::loadEffect(const std::string& path, bool* missing) {
-    return loadCached(effects_, path, missing, "sound", [](const char* file) { return Mix_LoadWAV(file); });
+    if (decoder_.has(path)) takeDecoded(path);
+    return loadCached(effects_, path, missing, "sound", [](const char* file) {
+        auto lock = EffectDecoder::lockMixerLoads();
+        return Mix_LoadWAV(file);
+    });
 }
 
 Mix_Music* AudioEngine::loadMusic(const std::string& path, bool* missing) {
-    return loadCached(musics_, path, missing, "music", [](const char* file) { return Mix_LoadMUS(file); });
+    return loadCached(musics_, path, missing, "music", [](const char* file) {
+        auto lock = EffectDecoder::lockMixerLoads();
+        return Mix_LoadMUS(file);
+    });
 }
 
 void AudioEngine::record(AudioRecord::Kind kind, const std::string& path, bool loop, unsigned id, bool missing) {
@@ -214,13 +247,21 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 
 void AudioEngine::preloadEffect(const std::string& path) {
     ensureOpen();
+    collectDecoded(false);
     bool missing = false;
-    loadEffect(path, &missing);
+    if (!effects_.count(path) && !unreadable_.count(path) && !decoder_.has(path)) {
+        const std::string full = fullPath(path);
+        missing = !fileExists(path, full);
+        if (!missing && !isSilent()) decoder_.add(path, full);
+    } else {
+        missing = unreadable_.count(path) != 0;
+    }
     record(AudioRecord::Kind::PreloadEffect, path, false, 0, missing);
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
     ensureOpen();
+    collectDecoded(false);
     const unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
     bool missing = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/AudioRecorder.h"
+#include "engine/audio/EffectDecoder.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -49,6 +50,8 @@ public:
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
     // --- effects ---------------------------------------------------------
+    // Decodes on a worker thread; the first play of it waits for that decode, so
+    // a preloaded effect is always ready when it plays.
     void preloadEffect(const std::string& path);
     // Returns the play's id (never 0), also when nothing could sound.
     unsigned playEffect(const std::string& path, bool loop = false);
@@ -97,6 +100,13 @@ private:
     PathResolver resolver_;
     AudioRecorder recorder_;
 
+    // Moves a decode begun by preloadEffect into effects_ (or unreadable_), waiting for it.
+    void takeDecoded(const std::string& path);
+    // Takes every decode that is over (all of them, waiting, with `waitForAll`),
+    // so a broken file is reported even if it never plays.
+    void collectDecoded(bool waitForAll);
+
+    EffectDecoder decoder_;
     std::map<std::string, Mix_Chunk*> effects_;
     std::map<std::string, Mix_Music*> musics_;
     std::set<std::string> unreadable_;  // found but not decodable: not tried again

@@ -17,11 +17,14 @@ void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
 
 void AutoreleasePool::drain() {
     // A destructor may autorelease more objects; keep going until the pool is empty.
+    std::vector<Ref*> batch;
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
         batch.swap(objects_);
         for (Ref* object : batch) object->release();
+        batch.clear();
     }
+    // The next frame fills the storage this one grew, instead of growing it again.
+    if (batch.capacity() > objects_.capacity()) objects_.swap(batch);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -7,14 +7,23 @@
 
 #include <cstdint>
 
+#include "engine/base/Log.h"
+
 namespace tp {
 
 class Ref {
 public:
     virtual ~Ref();
 
-    void retain();
-    void release();
+    // Inline: a frame retains and releases every action it steps.
+    void retain() {
+        TP_ASSERT(refCount_ > 0);
+        ++refCount_;
+    }
+    void release() {
+        TP_ASSERT(refCount_ > 0);
+        if (--refCount_ == 0) delete this;
+    }
     // Hands the caller's reference to the autorelease pool; returns this.
     Ref* autorelease();
     int referenceCount() const { return refCount_; }

@@ -35,7 +35,7 @@ void Scheduler::scheduleOnce(Callback callback, const void* target, float delay,
         if (!t.removed && t.target == target && t.key == key) t.useDelay = true;
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) {
+void Scheduler::unschedule(std::string_view key, const void* target) {
     for (Timer& t : timers_)
         if (t.target == target && t.key == key) markRemoved(t);
     compact();
@@ -65,7 +65,7 @@ void Scheduler::markRemoved(Timer& t) {
     needsCompaction_ = true;
 }
 
-bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+bool Scheduler::isScheduled(std::string_view key, const void* target) const {
     for (const Timer& t : timers_)
         if (!t.removed && t.target == target && t.key == key) return true;
     return false;
@@ -104,15 +104,13 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (!isTargetPaused(target)) paused_.push_back(target);
+    if (target) paused_.insert(target);
 }
 
-void Scheduler::resumeTarget(const void* target) {
-    paused_.erase(std::remove(paused_.begin(), paused_.end(), target), paused_.end());
-}
+void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return target && std::find(paused_.begin(), paused_.end(), target) != paused_.end();
+    return target && !paused_.empty() && paused_.count(target) != 0;
 }
 
 void Scheduler::update(float rawDt) {

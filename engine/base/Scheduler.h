@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tp {
@@ -26,10 +28,11 @@ public:
     void schedule(Callback callback, const void* target, float interval, int repeat, float delay, bool paused,
                   const std::string& key);
     void scheduleOnce(Callback callback, const void* target, float delay, bool paused, const std::string& key);
-    void unschedule(const std::string& key, const void* target);
+    // Keys are looked up as views: a caller that names a key by its literal builds no string.
+    void unschedule(std::string_view key, const void* target);
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
-    bool isScheduled(const std::string& key, const void* target) const;
+    bool isScheduled(std::string_view key, const void* target) const;
 
     // Per-frame updates run before timers, lower priority first.
     void scheduleUpdate(Callback callback, const void* target, int priority, bool paused);
@@ -74,7 +77,8 @@ private:
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::vector<const void*> paused_;
+    // Looked up for every timer and update each frame and on every node's cleanup.
+    std::unordered_set<const void*> paused_;
     float timeScale_ = 1.0f;
     int updating_ = 0;
     bool sweeping_ = false;  // dead callbacks are being destroyed

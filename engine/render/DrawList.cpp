@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 
 namespace tp {
 
@@ -36,11 +37,18 @@ void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, std:
             return;
         }
     }
-    DrawCommand& batch = batchFor(texture, blend);
+    // A picture packed onto an atlas draws from the atlas, so its neighbours there join the batch.
+    const Texture* drawn = texture ? texture->drawnTexture() : nullptr;
+    DrawCommand& batch = batchFor(drawn, blend);
     const auto base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (drawn != texture) {
+        for (std::size_t i = base; i < vertices_.size(); ++i)
+            vertices_[i].texCoord = texture->toDrawnTexCoord(vertices_[i].texCoord);
+    }
     for (std::size_t i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
     batch.indexCount += indexCount;
+    batch.extendVertices(base, base + static_cast<uint32_t>(vertexCount));
 }
 
 void DrawList::pushTarget() { pushGroupAlpha(1); }
@@ -97,8 +105,10 @@ void DrawList::punchOut(const DrawList& shapes) {
         for (std::size_t i = 0; i < command.indexCount; ++i) {
             Vertex v = shapes.vertices_[shapes.indices_[command.firstIndex + i]];
             v.color = Color4B(0, 0, 0, 0);
-            indices_.push_back(static_cast<uint32_t>(vertices_.size()));
+            const auto at = static_cast<uint32_t>(vertices_.size());
+            indices_.push_back(at);
             vertices_.push_back(v);
+            batch.extendVertices(at, at + 1);
         }
         batch.indexCount += command.indexCount;
     }
@@ -118,6 +128,8 @@ void DrawList::append(const DrawList& other) {
         for (std::size_t i = 0; i < command.indexCount; ++i)
             indices_.push_back(vertexBase + other.indices_[command.firstIndex + i]);
         batch.indexCount += command.indexCount;
+        if (command.indexCount > 0)
+            batch.extendVertices(vertexBase + command.firstVertex, vertexBase + command.endVertex);
     }
     vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
 }

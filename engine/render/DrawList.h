@@ -2,7 +2,9 @@
 //
 // Triangles carry design-point positions (y up), a colour with alpha that
 // tints the texture, and texture coordinates in 0..1 (v = 0 is the top row).
-// Consecutive triangles with the same texture and blend share one batch.
+// Consecutive triangles with the same texture and blend share one batch; a
+// picture packed onto an atlas counts as the atlas (its texture coordinates
+// are mapped there), so mixed pieces of one atlas are one batch.
 // Target commands bracket a group that is drawn into an offscreen picture
 // first and then laid over what is below with one alpha: the cross-fade uses
 // it, and inverted clipping draws its content there and cuts holes with
@@ -42,6 +44,19 @@ struct DrawCommand {
     BlendMode blend = BlendMode::Normal;
     std::size_t firstIndex = 0;
     std::size_t indexCount = 0;
+    // The vertices those indices reach, [firstVertex, endVertex), so a backend
+    // hands over only the batch's own part of vertices().
+    uint32_t firstVertex = 0;
+    uint32_t endVertex = 0;
+    void extendVertices(uint32_t begin, uint32_t end) {
+        if (firstVertex == endVertex) {
+            firstVertex = begin;
+            endVertex = end;
+        } else {
+            firstVertex = begin < firstVertex ? begin : firstVertex;
+            endVertex = end > endVertex ? end : endVertex;
+        }
+    }
     // PopTarget: the alpha the group is laid down with (0..1).
     float alpha = 1;
     // PushClip: the rectangle in design points.

@@ -2,7 +2,10 @@
 #include "engine/render/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_SavePNG
@@ -15,8 +18,24 @@ namespace tp {
 
 namespace {
 
-// An upload unused this many frames is freed (its texture may be gone).
+// An upload unused this many frames is freed if its texture still has its pixels (a
+// re-upload is cheap); one whose texture is gone is freed at once.
 constexpr unsigned kStaleFrames = 600;
+
+// The process's start as near as the program can mark it: its static initialisation.
+const auto kProcessMark = std::chrono::steady_clock::now();
+
+// With TUMBLEPLUM_FIRST_FRAME set, the first frame finished says when, on standard error
+// (the start-up benchmark reads it).
+void reportFirstFrame() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (!std::getenv("TUMBLEPLUM_FIRST_FRAME")) return;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessMark).count();
+    std::fprintf(stderr, "first frame: %.2f ms after start\n", ms);
+    std::fflush(stderr);
+}
 
 SDL_BlendMode sdlBlend(BlendMode blend) {
     switch (blend) {
@@ -90,6 +109,7 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
         width_ = width;
         height_ = height;
     }
+    flushQuads();
     SDL_SetRenderTarget(renderer_, nullptr);
     clips_.clear();
     applyClip();
@@ -111,8 +131,7 @@ void SdlRenderer::submit(const DrawList& list) {
     for (const DrawCommand& command : list.commands()) {
         switch (command.kind) {
             case DrawCommand::Kind::Triangles:
-                drawTriangles(list, command.firstIndex, command.indexCount, command.texture,
-                              static_cast<int>(sdlBlend(command.blend)));
+                drawTriangles(list, command);
                 break;
             case DrawCommand::Kind::PushTarget: pushTarget(); break;
             case DrawCommand::Kind::PopTarget:
@@ -124,6 +143,7 @@ void SdlRenderer::submit(const DrawList& list) {
                 break;
         }
     }
+    flushQuads();
     if (clips_.size() > clipsBefore) {
         logError("SdlRenderer: %zu clips left open by the draw list", clips_.size() - clipsBefore);
         while (clips_.size() > clipsBefore) popClip();
@@ -135,19 +155,25 @@ void SdlRenderer::submit(const DrawList& list) {
 }
 
 void SdlRenderer::endFrame() {
+    flushQuads();
     if (surface_) {
         SDL_RenderFlush(renderer_);
     } else {
         SDL_RenderPresent(renderer_);
     }
+    reportFirstFrame();
     dropStaleUploads();
 }
 
 // --- commands --------------------------------------------------------------------
 
-void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
-                                const Texture* texture, int blend) {
+void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command) {
+    const int blend = static_cast<int>(sdlBlend(command.blend));
+    const std::size_t indexCount = command.indexCount;
+    const Texture* texture = command.texture;
     if (indexCount == 0) return;
+    batchFirstVertex_ = command.firstVertex;
+    batchEndVertex_ = command.endVertex;
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = deviceTexture(*texture);
@@ -156,7 +182,7 @@ void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, st
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blend));
     }
-    const uint32_t* indices = list.indices().data() + firstIndex;
+    const uint32_t* indices = list.indices().data() + command.firstIndex;
     if (!software_ || !texture) {
         drawGeometry(handle, indices, indexCount);
         return;
@@ -172,7 +198,7 @@ void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, st
                 drawGeometry(handle, pendingIndices_.data(), pendingIndices_.size());
                 pendingIndices_.clear();
             }
-            if (copyQuad(q, handle, *texture)) continue;
+            if (blitQuad(q, *texture, command.blend) || copyQuad(q, handle, *texture)) continue;
         }
         pendingIndices_.insert(pendingIndices_.end(), q, q + 6);
     }
@@ -181,31 +207,50 @@ void SdlRenderer::drawTriangles(const DrawList& list, std::size_t firstIndex, st
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count) {
-    const SDL_Vertex* v = pixelVertices_.data();
+    flushQuads();
+    // Only the batch's own vertices go to SDL, which walks every vertex it is given.
+    const uint32_t first = batchFirstVertex_;
+    rebasedIndices_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) rebasedIndices_[i] = indices[i] - first;
+    const SDL_Vertex* v = pixelVertices_.data() + first;
     const int stride = static_cast<int>(sizeof(SDL_Vertex));
     if (SDL_RenderGeometryRaw(renderer_, handle, &v->position.x, stride, &v->color, stride, &v->tex_coord.x, stride,
-                              static_cast<int>(pixelVertices_.size()), indices, static_cast<int>(count), 4) != 0) {
+                              static_cast<int>(batchEndVertex_ - first), rebasedIndices_.data(),
+                              static_cast<int>(count), 4) != 0) {
         logError("SdlRenderer: drawing %zu triangles failed (%s)", count / 3, SDL_GetError());
     }
 }
 
-bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture& texture) {
-    const SDL_Vertex* corner[4] = {&pixelVertices_[q[0]], &pixelVertices_[q[1]], &pixelVertices_[q[2]],
-                                   &pixelVertices_[q[5]]};
-    const SDL_Color c = corner[0]->color;
-    for (const SDL_Vertex* v : corner)
+bool SdlRenderer::readQuad(const uint32_t* q, QuadCorners& out) const {
+    out.corner[0] = &pixelVertices_[q[0]];
+    out.corner[1] = &pixelVertices_[q[1]];
+    out.corner[2] = &pixelVertices_[q[2]];
+    out.corner[3] = &pixelVertices_[q[5]];
+    const SDL_Color c = out.corner[0]->color;
+    for (const SDL_Vertex* v : out.corner)
         if (v->color.r != c.r || v->color.g != c.g || v->color.b != c.b || v->color.a != c.a) return false;
-
-    // The corners at the texture's top left (smallest u and v), top right and bottom left.
-    float uMin = corner[0]->tex_coord.x, uMax = uMin, vMin = corner[0]->tex_coord.y, vMax = vMin;
-    for (const SDL_Vertex* v : corner) {
-        uMin = std::min(uMin, v->tex_coord.x);
-        uMax = std::max(uMax, v->tex_coord.x);
-        vMin = std::min(vMin, v->tex_coord.y);
-        vMax = std::max(vMax, v->tex_coord.y);
+    out.color = Color4B(c.r, c.g, c.b, c.a);
+    out.uMin = out.uMax = out.corner[0]->tex_coord.x;
+    out.vMin = out.vMax = out.corner[0]->tex_coord.y;
+    for (const SDL_Vertex* v : out.corner) {
+        out.uMin = std::min(out.uMin, v->tex_coord.x);
+        out.uMax = std::max(out.uMax, v->tex_coord.x);
+        out.vMin = std::min(out.vMin, v->tex_coord.y);
+        out.vMax = std::max(out.vMax, v->tex_coord.y);
     }
+    return true;
+}
+
+bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture& texture) {
+    QuadCorners quad;
+    if (!readQuad(q, quad)) return false;
+    const SDL_Vertex* const* corner = quad.corner;
+    const Color4B c = quad.color;
+    const float uMin = quad.uMin, uMax = quad.uMax, vMin = quad.vMin, vMax = quad.vMax;
+    // The corners at the texture's top left (smallest u and v), top right and bottom left.
     const SDL_Vertex* at[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};  // [v is max][u is max]
-    for (const SDL_Vertex* v : corner) {
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex* v = corner[k];
         const bool uLow = v->tex_coord.x == uMin, uHigh = v->tex_coord.x == uMax;
         const bool vLow = v->tex_coord.y == vMin, vHigh = v->tex_coord.y == vMax;
         if ((uLow == uHigh) || (vLow == vHigh) || at[vHigh][uHigh]) return false;
@@ -238,6 +283,7 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
         const float left = std::round(target.x), top = std::round(target.y);
         target = SDL_FRect{left, top, std::round(target.x + w) - left, std::round(target.y + h) - top};
     }
+    flushQuads();
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
     const int failed = SDL_RenderCopyExF(renderer_, handle, &source, &target, angle, nullptr,
@@ -248,7 +294,72 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
     return true;
 }
 
+bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode blend) {
+    QuadCorners read;
+    if (!surface_ || !targets_.empty() || !texture.surface() || !readQuad(q, read)) return false;
+    const SDL_Vertex* const* corner = read.corner;
+    const Color4B c = read.color;
+    const float uMin = read.uMin, uMax = read.uMax, vMin = read.vMin, vMax = read.vMax;
+    float xMin = corner[0]->position.x, xMax = xMin, yMin = corner[0]->position.y, yMax = yMin;
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex* v = corner[k];
+        xMin = std::min(xMin, v->position.x);
+        xMax = std::max(xMax, v->position.x);
+        yMin = std::min(yMin, v->position.y);
+        yMax = std::max(yMax, v->position.y);
+    }
+    // Each corner must sit where its texture corner says: u follows x and v follows y, either way.
+    bool flipX = false, flipY = false;
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex* v = corner[k];
+        const bool uLow = v->tex_coord.x == uMin, vLow = v->tex_coord.y == vMin;
+        if (uLow == (v->tex_coord.x == uMax) || vLow == (v->tex_coord.y == vMax)) return false;
+        const bool left = std::fabs(v->position.x - xMin) < 0.01f, right = std::fabs(v->position.x - xMax) < 0.01f;
+        const bool top = std::fabs(v->position.y - yMin) < 0.01f, bottom = std::fabs(v->position.y - yMax) < 0.01f;
+        if (left == right || top == bottom) return false;
+        const bool fx = uLow != left, fy = vLow != top;
+        if (k == 0) {
+            flipX = fx;
+            flipY = fy;
+        } else if (fx != flipX || fy != flipY) {
+            return false;
+        }
+    }
+    const float texW = static_cast<float>(texture.getPixelsWide()), texH = static_cast<float>(texture.getPixelsHigh());
+    SoftwareQuad quad;
+    quad.source = texture.surface();
+    quad.srcX0 = uMin * texW;
+    quad.srcX1 = uMax * texW;
+    quad.srcY0 = vMin * texH;
+    quad.srcY1 = vMax * texH;
+    if (quad.srcX1 - quad.srcX0 < 0.5f || quad.srcY1 - quad.srcY0 < 0.5f) return true;  // less than a texel: nothing to show
+    quad.dstX = xMin;
+    quad.dstY = yMin;
+    quad.dstW = xMax - xMin;
+    quad.dstH = yMax - yMin;
+    quad.flipX = flipX;
+    quad.flipY = flipY;
+    quad.tint = c;
+    quad.blend = blend;
+    quad.nearest = texture.isAliased();
+    int clip[4] = {0, 0, width_, height_};
+    if (!clips_.empty()) {
+        const PixelClip& pc = clips_.back();
+        clip[0] = pc.x, clip[1] = pc.y, clip[2] = pc.w, clip[3] = pc.h;
+    }
+    quads_.queue(surface_, clip, quad);
+    return true;
+}
+
+void SdlRenderer::flushQuads() {
+    if (!quads_.hasQueued()) return;
+    // What SDL still has queued lies below the held quads, and what it is given next above them.
+    SDL_RenderFlush(renderer_);
+    quads_.flush();
+}
+
 void SdlRenderer::pushTarget() {
+    flushQuads();
     SDL_Texture* target = nullptr;
     if (!spareTargets_.empty()) {
         target = spareTargets_.back();
@@ -271,6 +382,7 @@ void SdlRenderer::pushTarget() {
 }
 
 void SdlRenderer::popTarget(float alpha) {
+    flushQuads();
     SDL_Texture* group = targets_.back();
     targets_.pop_back();
     SDL_Texture* below = nullptr;
@@ -321,21 +433,34 @@ void SdlRenderer::applyClip() {
 SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
     Upload& upload = uploads_[texture.serial()];
     upload.lastFrame = frame_;
-    if (upload.handle && upload.version == texture.version()) return upload.handle;
-    if (upload.handle) SDL_DestroyTexture(upload.handle);
-    upload.handle = SDL_CreateTextureFromSurface(renderer_, texture.surface());
-    upload.version = texture.version();
-    if (!upload.handle) {
-        logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
-        return nullptr;
+    if (!upload.handle || upload.version != texture.version()) {
+        // Pixels dropped after an earlier upload are read again; without them the old copy stays.
+        if (!upload.handle && !texture.restorePixels()) return nullptr;
+        if (texture.surface()) {
+            if (upload.handle) SDL_DestroyTexture(upload.handle);
+            upload.handle = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+            upload.aliased = !texture.isAliased();  // sets the sampling below
+            if (!upload.handle) {
+                logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
+                return nullptr;
+            }
+            // The GPU holds the picture now; the file can give it again when the surface is lost.
+            upload.onlyCopy = !software_ && texture.dropPixels();
+        }
+        upload.version = texture.version();
     }
-    SDL_SetTextureScaleMode(upload.handle, texture.isAliased() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (upload.aliased != texture.isAliased()) {
+        upload.aliased = texture.isAliased();
+        SDL_SetTextureScaleMode(upload.handle, upload.aliased ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
     return upload.handle;
 }
 
 void SdlRenderer::dropStaleUploads() {
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        if (frame_ - it->second.lastFrame > kStaleFrames) {
+        const bool stale = frame_ - it->second.lastFrame > kStaleFrames && !it->second.onlyCopy;
+        // Checking every texture each frame is needless: a stale sweep every 60 frames frees the dead.
+        if (stale || (frame_ % 60 == 0 && !Texture::isLive(it->first))) {
             if (it->second.handle) SDL_DestroyTexture(it->second.handle);
             it = uploads_.erase(it);
         } else {
@@ -347,6 +472,7 @@ void SdlRenderer::dropStaleUploads() {
 // --- output ------------------------------------------------------------------------
 
 bool SdlRenderer::savePng(const std::string& path) {
+    flushQuads();
     SDL_RenderFlush(renderer_);
     SDL_Surface* picture = surface_;
     if (!surface_) {

@@ -4,7 +4,8 @@
 // offscreen software surface for headless screenshots. Design points become
 // pixels through the view transform last set (the Director passes its
 // design-to-pixel transform each frame it draws). Textures are uploaded on first use
-// and again whenever their version changes. SDL's software triangles sample
+// and again whenever their version changes; a window renderer then drops the
+// texture's main-memory pixels where the file can give them again. SDL's software triangles sample
 // textures a texel or so off, so there a textured quad that is a rectangle is
 // drawn as a rotated, flipped copy instead, which samples exactly.
 #pragma once
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareQuads.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -27,6 +30,7 @@ struct SDL_Window;
 namespace tp {
 
 class Texture;
+struct DrawCommand;
 
 class SdlRenderer : public Renderer {
 public:
@@ -57,14 +61,28 @@ private:
         SDL_Texture* handle = nullptr;
         unsigned version = 0;
         unsigned lastFrame = 0;
+        bool aliased = false;  // the sampling last set on the handle
+        bool onlyCopy = false;  // the texture dropped its pixels: this is the picture now
     };
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* deviceTexture(const Texture& texture);
-    void drawTriangles(const DrawList& list, std::size_t firstIndex, std::size_t indexCount,
-                       const Texture* texture, int blend);
+    void drawTriangles(const DrawList& list, const DrawCommand& command);
+    // A quad's four corners (indices 0, 1, 2 and 5 of its six), its one colour and the
+    // span of its texture coordinates; false when its corners differ in colour.
+    struct QuadCorners {
+        const SDL_Vertex* corner[4];
+        Color4B color;
+        float uMin, uMax, vMin, vMax;
+    };
+    bool readQuad(const uint32_t* indices, QuadCorners& out) const;
     // Draws the quad of indices[0..5] as a copy; false if it is not a plain rectangle.
     bool copyQuad(const uint32_t* indices, SDL_Texture* handle, const Texture& texture);
+    // Draws it straight into the offscreen picture; false unless it lies along the pixel axes
+    // with one colour and no group is open.
+    bool blitQuad(const uint32_t* indices, const Texture& texture, BlendMode blend);
+    // Draws the quads blitQuad held back; before anything else reaches the picture.
+    void flushQuads();
     void drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count);
     void pushTarget();
     void popTarget(float alpha);
@@ -90,7 +108,11 @@ private:
     };
     std::vector<PixelClip> clips_;
     std::vector<SDL_Vertex> pixelVertices_;
+    SoftwareQuads quads_;
     std::vector<uint32_t> pendingIndices_;
+    // The vertex range of the batch being drawn, and its indices counted from its start.
+    uint32_t batchFirstVertex_ = 0, batchEndVertex_ = 0;
+    std::vector<int> rebasedIndices_;
 };
 
 }  // namespace tp

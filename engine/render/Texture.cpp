@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 
@@ -11,12 +13,46 @@ namespace tp {
 
 namespace {
 std::atomic<uint64_t> nextSerial{1};
+std::mutex liveMutex;
+std::unordered_set<uint64_t>& liveSerials() {
+    static auto* serials = new std::unordered_set<uint64_t>;  // outlives the textures freed at exit
+    return *serials;
+}
+Texture::PixelReader pixelReader = nullptr;
 }  // namespace
 
-Texture::Texture() : serial_(nextSerial++) {}
+void Texture::setPixelReader(PixelReader reader) { pixelReader = reader; }
+
+bool Texture::restorePixels() const {
+    if (surface()) return true;
+    SDL_Surface* fresh = pixelReader && !path_.empty() ? toRgba(pixelReader(path_)) : nullptr;
+    if (!fresh || fresh->w != width_ || fresh->h != height_) {
+        if (fresh) SDL_FreeSurface(fresh);
+        logError("Texture: cannot read the pixels of %s again", path_.empty() ? "(a picture made in memory)" : path_.c_str());
+        return false;
+    }
+    surface_ = fresh;
+    return true;
+}
+
+Texture::Texture() : serial_(nextSerial++) {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    liveSerials().insert(serial_);
+}
+
+bool Texture::isLive(uint64_t serial) {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    return liveSerials().count(serial) != 0;
+}
 
 Texture::~Texture() {
+    {
+        std::lock_guard<std::mutex> lock(liveMutex);
+        liveSerials().erase(serial_);
+    }
+    if (takePixels_) takePending();  // the decoder's surface is ours to free
     if (surface_) SDL_FreeSurface(surface_);
+    if (atlas_) atlas_->release();
 }
 
 SDL_Surface* Texture::toRgba(SDL_Surface* surface) {
@@ -54,6 +90,12 @@ Texture* Texture::createWithImageData(const uint8_t* data, std::size_t size, con
 }
 
 bool Texture::replaceSurface(SDL_Surface* surface) {
+    if (atlas_) {
+        // A region has no pixels of its own: its atlas is reloaded instead.
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    if (takePixels_) takePending();  // the new pixels win over a decode still on its way
     SDL_Surface* rgba = toRgba(surface);
     if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
         if (rgba) SDL_FreeSurface(rgba);
@@ -67,10 +109,56 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
     return true;
 }
 
-void Texture::setAliased(bool aliased) {
-    if (aliased_ == aliased) return;
-    aliased_ = aliased;
-    ++version_;
+Texture* Texture::createPending(int width, int height, std::function<SDL_Surface*()> takePixels) {
+    if (width <= 0 || height <= 0 || !takePixels) return nullptr;
+    auto* texture = new Texture;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->takePixels_ = std::move(takePixels);
+    texture->autorelease();
+    return texture;
+}
+
+void Texture::takePending() const {
+    std::function<SDL_Surface*()> take = std::move(takePixels_);
+    takePixels_ = nullptr;
+    SDL_Surface* rgba = toRgba(take());
+    if (rgba && (rgba->w != width_ || rgba->h != height_)) {
+        logError("Texture: %s decoded at %dx%d, not the %dx%d its header gave", path_.c_str(), rgba->w, rgba->h,
+                 width_, height_);
+        SDL_FreeSurface(rgba);
+        rgba = nullptr;
+    }
+    surface_ = rgba;
+}
+
+Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
+    if (!atlas || atlas->isRegion() || pixels.minX() < 0 || pixels.minY() < 0 || pixels.size.width <= 0 ||
+        pixels.size.height <= 0 || pixels.maxX() > atlas->width_ || pixels.maxY() > atlas->height_) {
+        logError("Texture: a region (%g, %g, %g x %g) does not lie inside its atlas %s", pixels.minX(),
+                 pixels.minY(), pixels.size.width, pixels.size.height, atlas ? atlas->path_.c_str() : "(none)");
+        return nullptr;
+    }
+    auto* region = new Texture;
+    region->atlas_ = atlas;
+    atlas->retain();
+    region->width_ = static_cast<int>(pixels.size.width);
+    region->height_ = static_cast<int>(pixels.size.height);
+    const float w = static_cast<float>(atlas->width_), h = static_cast<float>(atlas->height_);
+    region->atlasU0_ = pixels.minX() / w;
+    region->atlasV0_ = pixels.minY() / h;
+    region->atlasUSpan_ = pixels.size.width / w;
+    region->atlasVSpan_ = pixels.size.height / h;
+    region->autorelease();
+    return region;
+}
+
+bool Texture::dropPixels() const {
+    if (takePixels_) takePending();
+    if (!surface_ || keepPixels_ || path_.empty() || atlas_) return false;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return true;
 }
 
 }  // namespace tp

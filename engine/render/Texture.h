@@ -1,12 +1,16 @@
-// Texture: one decoded picture, kept as an RGBA surface in main memory.
+// Texture: one decoded picture, kept as an RGBA surface in main memory, or a
+// region of another texture (a picture file packed onto an atlas).
 //
 // Renderers upload it themselves and key their copy by serial() and version(),
-// so a texture never holds a handle that a destroyed renderer freed. Sizes
-// are in pixels; one texture pixel is one design point.
+// so a texture never holds a handle that a destroyed renderer freed. A window
+// renderer may drop the main-memory pixels of a texture read from a file once
+// it has them (the cache can read the file again). Sizes are in pixels; one
+// texture pixel is one design point.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -26,6 +30,15 @@ public:
     static SDL_Surface* decode(const uint8_t* data, std::size_t size, const std::string& name);
     // Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
     static Texture* createWithSurface(SDL_Surface* surface);
+    // A `width` x `height` picture whose pixels are still being decoded:
+    // `takePixels` is called once, the first time anything needs them, and
+    // returns them (a surface the texture then owns) or null, having logged why.
+    static Texture* createPending(int width, int height, std::function<SDL_Surface*()> takePixels);
+    // The rectangle `pixels` (top left, y down, unrotated) of `atlas`, standing
+    // for a picture of that size: sprites clip to it and their texture rectangles
+    // count from its corner, while drawing uses the atlas. Null if it does not
+    // lie inside the atlas.
+    static Texture* createRegion(Texture* atlas, const Rect& pixels);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -33,7 +46,8 @@ public:
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
 
     // Nearest-neighbour sampling (for seams between tiles); linear by default.
-    void setAliased(bool aliased);
+    // A region samples as its atlas does.
+    void setAliased(bool aliased) { aliased_ = aliased; }
     bool isAliased() const { return aliased_; }
 
     // The file the cache loaded it from, empty for a texture made in memory.
@@ -45,19 +59,51 @@ public:
     // Asks every renderer to upload the pixels again (the device lost them).
     void invalidate() { ++version_; }
 
-    // RGBA32 pixels, never null for a live texture.
-    SDL_Surface* surface() const { return surface_; }
+    // RGBA32 pixels (waiting for a pending decode); null for a region, and once
+    // a renderer has dropped them.
+    SDL_Surface* surface() const {
+        if (takePixels_) takePending();
+        return surface_;
+    }
+    // Frees the main-memory pixels of a texture that can read its file again
+    // (it has a path and is no region); false, keeping them, otherwise. The
+    // picture itself does not change, so a renderer may call it on a const one.
+    bool dropPixels() const;
+    // Keeps the pixels in memory whatever a renderer does (tests read them).
+    void setKeepPixels(bool keep) { keepPixels_ = keep; }
+    // Decodes dropped pixels again through the reader set below; false (and a
+    // logged error) without one or when it fails.
+    bool restorePixels() const;
+    // How a texture reads its file again (the TextureCache sets it); the reader
+    // returns a new surface the caller owns, or null.
+    using PixelReader = SDL_Surface* (*)(const std::string& path);
+    static void setPixelReader(PixelReader reader);
+
+    // What a renderer uploads and draws with: the atlas of a region, else this.
+    bool isRegion() const { return atlas_ != nullptr; }
+    const Texture* drawnTexture() const { return atlas_ ? atlas_ : this; }
+    // Texture coordinates 0..1 across this texture, as 0..1 across drawnTexture().
+    Vec2 toDrawnTexCoord(Vec2 uv) const {
+        return atlas_ ? Vec2(atlasU0_ + uv.x * atlasUSpan_, atlasV0_ + uv.y * atlasVSpan_) : uv;
+    }
     // Unique for the process's life, never reused.
     uint64_t serial() const { return serial_; }
-    // Grows whenever the pixels or the sampling change.
+    // Whether the texture of that serial still exists (renderers free what it left behind).
+    static bool isLive(uint64_t serial);
+    // Grows whenever the pixels change.
     unsigned version() const { return version_; }
 
 private:
     Texture();
     static SDL_Surface* toRgba(SDL_Surface* surface);
+    void takePending() const;
 
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;  // dropPixels frees it on a const texture
+    mutable std::function<SDL_Surface*()> takePixels_;  // set while the pixels are on their way
     int width_ = 0, height_ = 0;
+    Texture* atlas_ = nullptr;  // retained; a region's picture lies on it
+    float atlasU0_ = 0, atlasV0_ = 0, atlasUSpan_ = 1, atlasVSpan_ = 1;
+    bool keepPixels_ = false;
     bool aliased_ = false;
     std::string path_;
     uint64_t serial_;

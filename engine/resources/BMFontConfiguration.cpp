@@ -80,10 +80,19 @@ uint64_t pairKey(uint32_t first, uint32_t second) { return (static_cast<uint64_t
 
 // --- creation and the cache ---------------------------------------------------
 
+void BMFontConfiguration::preload(const std::string& fntFile) {
+    if (cache().count(fntFile)) return;
+    cachedWithPagesAhead(fntFile, true);
+}
+
 BMFontConfiguration* BMFontConfiguration::cached(const std::string& fntFile) {
+    const auto it = cache().find(fntFile);
+    if (it != cache().end()) return it->second;
+    return cachedWithPagesAhead(fntFile, false);
+}
+
+BMFontConfiguration* BMFontConfiguration::cachedWithPagesAhead(const std::string& fntFile, bool ahead) {
     auto& fonts = cache();
-    const auto it = fonts.find(fntFile);
-    if (it != fonts.end()) return it->second;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!FileUtils::getInstance()->readFile(fntFile, bytes, error)) {
@@ -92,6 +101,8 @@ BMFontConfiguration* BMFontConfiguration::cached(const std::string& fntFile) {
     }
     BMFontConfiguration* config = createWithString(std::string(bytes.begin(), bytes.end()), fntFile);
     if (!config) return nullptr;
+    // Pages decoded ahead come back at once from the cache, their pixels still on their way.
+    if (ahead) TextureCache::getInstance()->preload(config->getPageFiles());
     if (!config->loadPages()) return nullptr;
     config->retain();
     fonts[fntFile] = config;

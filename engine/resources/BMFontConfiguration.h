@@ -33,6 +33,10 @@ public:
     // first use; null, with one logged error per call, when it cannot be read.
     static BMFontConfiguration* cached(const std::string& fntFile);
     static void removeAllCached();
+    // Reads `fntFile` now and has its pages decoded on worker threads, so the
+    // first label in it waits for none of that (see TextureCache::preload).
+    // A font already cached is left alone; errors are logged as cached() does.
+    static void preload(const std::string& fntFile);
     // Reads `text` as the contents of `fntFile` (only names the pages'
     // folder and the errors). Pages are not loaded. Null, and a logged error,
     // when the text is not a font (no common line, or no char).
@@ -60,6 +64,8 @@ public:
 
 private:
     BMFontConfiguration() = default;
+    // Reads, loads the pages (decoded on workers with `ahead`) and caches.
+    static BMFontConfiguration* cachedWithPagesAhead(const std::string& fntFile, bool ahead);
     bool parse(const std::string& text);
     bool parseLine(const std::string& line, int lineNumber);
 

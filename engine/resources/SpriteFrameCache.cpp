@@ -18,6 +18,14 @@ void releaseAll(std::map<std::string, SpriteFrame*>& frames) {
     frames.clear();
 }
 
+// A frame named as a file in the sheet's own folder ("textures/blue.png" in
+// "textures/game.plist") is that picture file, packed; others ("jelly1.png",
+// "basecrush/000001.png") are frames only.
+bool namesAFileBeside(const std::string& name, const std::string& plistPath) {
+    const std::size_t slash = plistPath.rfind('/');
+    return slash != std::string::npos && name.size() > slash + 1 && name.compare(0, slash + 1, plistPath, 0, slash + 1) == 0;
+}
+
 bool stringEntry(const PlistValue& dict, const char* key, std::string& text) {
     const PlistValue* value = dict.find(key);
     if (!value || value->type != PlistValue::Type::String) return false;
@@ -86,13 +94,29 @@ bool SpriteFrameCache::readFrames(const PlistValue& framesDict, Texture* texture
     return true;
 }
 
+bool SpriteFrameCache::readSheet(const std::string& plistPath, PlistValue& root, std::string& error) {
+    std::vector<uint8_t> bytes;
+    return FileUtils::getInstance()->readFile(plistPath, bytes, error) &&
+           PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error);
+}
+
+void SpriteFrameCache::preloadSheetPictures(const std::vector<std::string>& plistPaths) {
+    std::vector<std::string> pictures;
+    for (const std::string& plistPath : plistPaths) {
+        PlistValue root;
+        std::string error;
+        if (loadedSheets_.count(plistPath) || !readSheet(plistPath, root, error)) continue;
+        const std::string picture = texturePathFor(plistPath, root, error);
+        if (!picture.empty()) pictures.push_back(picture);
+    }
+    TextureCache::getInstance()->preload(pictures);
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (loadedSheets_.count(plistPath)) return true;
-    std::vector<uint8_t> bytes;
     std::string error;
     PlistValue root;
-    if (!FileUtils::getInstance()->readFile(plistPath, bytes, error) ||
-        !PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error)) {
+    if (!readSheet(plistPath, root, error)) {
         logError("SpriteFrameCache: cannot read the sheet \"%s\": %s", plistPath.c_str(), error.c_str());
         return false;
     }
@@ -119,6 +143,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         return false;
     }
     for (auto& entry : loaded) {
+        if (namesAFileBeside(entry.first, plistPath)) {
+            const SpriteFrame* frame = entry.second;
+            if (frame->isRotated() || !TextureCache::getInstance()->addRegion(entry.first, texture, frame->getRect()))
+                logError("SpriteFrameCache: the sheet \"%s\" cannot stand in for \"%s\" (a rotated or bad frame)",
+                         plistPath.c_str(), entry.first.c_str());
+        }
         addSpriteFrame(entry.second, entry.first);
         entry.second->release();
     }

@@ -2,12 +2,16 @@
 //
 // Sheets are plist frame dictionaries (format 2 of the sprite packers):
 // frames -> name -> {frame, offset, rotated, sourceSize, sourceColorRect},
-// and metadata.textureFileName, relative to the plist's own folder.
+// and metadata.textureFileName, relative to the plist's own folder. A frame
+// named as a file in that folder ("textures/blue.png" in "textures/game.plist")
+// is the packed copy of that picture: the TextureCache hands it out for the
+// file's name, so sprites made from the file draw from the sheet's page.
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tp {
 
@@ -22,6 +26,10 @@ public:
     // Adds every frame of the sheet; a sheet already loaded is skipped. A
     // missing or broken sheet or picture logs an error and adds nothing.
     bool addSpriteFramesWithFile(const std::string& plistPath);
+    // Starts decoding the pictures of these sheets on worker threads (see
+    // TextureCache::preload), for addSpriteFramesWithFile to take later. A sheet
+    // that cannot be read is left for that call to report.
+    void preloadSheetPictures(const std::vector<std::string>& plistPaths);
     // Adds (or replaces) one frame under `name`.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null, and a logged error naming it, when there is no such frame.
@@ -34,6 +42,8 @@ public:
 private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
+    // The sheet's property list; false with `error` set when it cannot be read.
+    static bool readSheet(const std::string& plistPath, PlistValue& root, std::string& error);
     static std::string texturePathFor(const std::string& plistPath, const PlistValue& root, std::string& error);
     static bool readFrames(const PlistValue& framesDict, Texture* texture, std::map<std::string, SpriteFrame*>& out,
                            std::string& error);

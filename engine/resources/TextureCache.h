@@ -1,8 +1,18 @@
 // TextureCache: every picture file loaded once, shared by name.
+//
+// A picture packed onto an atlas is a region of the atlas's texture under its
+// own file name, so code that names the file draws from the atlas unchanged.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/resources/DecodeJobs.h"
+
+struct SDL_Surface;
 
 namespace tp {
 
@@ -16,6 +26,18 @@ public:
     // use. Null, with one logged error naming the file, when it is missing,
     // refused or not a picture.
     Texture* addImage(const std::string& path);
+    // Hands the decoding of these picture files to DecodeJobs, so it overlaps
+    // whatever the caller does next (opening the window);
+    // addImage of one of them takes its pixels, waiting for them if need be.
+    // Files cached or already on their way, and names that are no file, are
+    // skipped. Main thread only.
+    void preload(const std::vector<std::string>& paths);
+    // Whether a preload of `path` is still waiting for its addImage.
+    bool isDecodingAhead(const std::string& path) const { return preloads_.count(keyFor(path)) != 0; }
+    // Makes `path` the region `pixels` of `atlas` (see Texture::createRegion),
+    // unless a texture of that name is cached already (sprites may hold it).
+    // False, with a logged error, when the region does not fit the atlas.
+    bool addRegion(const std::string& path, Texture* atlas, const Rect& pixels);
     // The cached texture, or null; never loads.
     Texture* getTextureForKey(const std::string& path) const;
     // Reads every cached file again and has renderers upload it anew (the
@@ -29,8 +51,22 @@ private:
     TextureCache() = default;
     ~TextureCache();
     static std::string keyFor(const std::string& path);
+    struct Decoded {
+        SDL_Surface* surface = nullptr;  // RGBA32, owned by whoever takes it
+        std::string error;
+    };
+    static Decoded decodeFile(const std::string& fullPath);
+    // Caches the texture of a decode begun by preload; null (and the logged error) if it failed.
+    Texture* takePreloaded(const std::string& key, const std::string& path);
+    void dropPreloads();
 
     std::map<std::string, Texture*> textures_;  // retained
+    struct Preload {
+        ~Preload();
+        DecodeJobs::Ticket job;
+        Decoded result{nullptr, "its decoding was dropped before it began"};  // the job's, until it is over
+    };
+    std::map<std::string, std::shared_ptr<Preload>> preloads_;  // by key, until addImage takes them
 };
 
 }  // namespace tp

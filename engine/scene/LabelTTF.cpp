@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <list>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -57,6 +59,54 @@ void mergeLine(SDL_Surface* box, SDL_Surface* line, int x, int y) {
         }
     }
     SDL_FreeSurface(rgba);
+}
+
+// The pictures made last, by everything that shapes them: a game shows the same texts
+// again and again (a level's goal banner on every load, a countdown's numbers), and making
+// one renders every line. The least recently shown go first once their pixels pass the budget.
+struct Picture {
+    std::string text, fontFile;
+    int pointSize = 0;
+    Size dimensions;
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
+    std::vector<std::string> lines;
+    float textHeight = 0;
+    int boxW = 0, boxH = 0;
+    std::shared_ptr<SDL_Surface> box;  // null when the text draws nothing
+};
+constexpr std::size_t kKeptPixelBytes = 2 << 20;  // a goal banner's box is 135 KB
+constexpr std::size_t kKeptPictures = 64;
+
+std::size_t pixelBytes(const Picture& p) { return p.box ? static_cast<std::size_t>(p.box->pitch) * p.box->h : 0; }
+
+std::list<Picture>& keptPictures() {
+    static std::list<Picture> pictures;  // the most recently shown first
+    return pictures;
+}
+
+const Picture* findPicture(const std::string& text, const std::string& fontFile, int pointSize, Size dimensions,
+                           TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto& pictures = keptPictures();
+    for (auto p = pictures.begin(); p != pictures.end(); ++p) {
+        if (p->pointSize == pointSize && p->dimensions == dimensions && p->hAlign == hAlign && p->vAlign == vAlign &&
+            p->text == text && p->fontFile == fontFile) {
+            pictures.splice(pictures.begin(), pictures, p);
+            return &pictures.front();
+        }
+    }
+    return nullptr;
+}
+
+void keepPicture(Picture picture) {
+    auto& pictures = keptPictures();
+    pictures.push_front(std::move(picture));
+    std::size_t bytes = 0;
+    for (const Picture& p : pictures) bytes += pixelBytes(p);
+    while ((bytes > kKeptPixelBytes && pictures.size() > 1) || pictures.size() > kKeptPictures) {
+        bytes -= pixelBytes(pictures.back());
+        pictures.pop_back();
+    }
 }
 
 }  // namespace
@@ -135,6 +185,15 @@ bool LabelTTF::refresh() {
     }
     if (!font) return false;
     ++renderCount_;
+    if (const Picture* kept = findPicture(text_, fontFile_, pointSize, dimensions_, hAlign_, vAlign_)) {
+        lines_ = kept->lines;
+        textHeight_ = kept->textHeight;
+        // Each label owns its texture, so the kept pixels are copied.
+        Texture* texture = kept->box ? Texture::createWithSurface(SDL_DuplicateSurface(kept->box.get())) : nullptr;
+        if (kept->box && !texture) logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());
+        showPicture(texture, kept->boxW, kept->boxH);
+        return true;
+    }
 
     const auto advance = [font](uint32_t previous, uint32_t c) -> float {
         int adv = 0;
@@ -161,7 +220,10 @@ bool LabelTTF::refresh() {
     const int boxH = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
 
     Texture* texture = nullptr;
+    bool drawsNothing = true;
+    std::shared_ptr<SDL_Surface> kept;
     if (boxW > 0 && boxH > 0 && widest > 0) {
+        drawsNothing = false;
         SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
         if (box) {
             // White everywhere, so only alpha carries the glyphs and the tint colours them evenly.
@@ -174,6 +236,7 @@ bool LabelTTF::refresh() {
                 const int x = static_cast<int>(std::lround((boxW - pictures[i]->w) * hShare));
                 mergeLine(box, pictures[i], x, top + lineSkip * static_cast<int>(i));
             }
+            if (SDL_Surface* copy = SDL_DuplicateSurface(box)) kept.reset(copy, SDL_FreeSurface);
             texture = Texture::createWithSurface(box);
         }
         if (!texture) logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());
@@ -181,10 +244,19 @@ bool LabelTTF::refresh() {
     for (SDL_Surface* picture : pictures)
         if (picture) SDL_FreeSurface(picture);
 
+    // A picture that failed is made afresh next time.
+    if (drawsNothing || (texture && kept)) {
+        keepPicture(Picture{text_, fontFile_, pointSize, dimensions_, hAlign_, vAlign_, lines_, textHeight_, boxW,
+                            boxH, kept});
+    }
+    showPicture(texture, boxW, boxH);
+    return true;
+}
+
+void LabelTTF::showPicture(Texture* texture, int boxW, int boxH) {
     setTexture(texture);
     setTextureRect(texture ? Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)) : Rect());
     setContentSize(Size(static_cast<float>(boxW), static_cast<float>(boxH)));
-    return true;
 }
 
 }  // namespace tp

@@ -1,7 +1,8 @@
 // LabelTTF: text in a system font, drawn through SDL_ttf into a texture.
 //
 // The picture is made again only when the text, font, size, box or alignment
-// change, so a label that is merely moved or tinted costs nothing. Glyphs are
+// change, so a label that is merely moved or tinted costs nothing; the last
+// few pictures made are kept, so a label showing a text shown before copies it. Glyphs are
 // rendered white and tinted by the displayed colour and opacity. Sizes are in
 // design points (one font point is one point). "\n" breaks a line; with a box
 // width the text also wraps, between words and between Chinese characters.
@@ -61,6 +62,7 @@ protected:
 private:
     // Renders the text into a new texture and resizes the label; false if the font is missing.
     bool refresh();
+    void showPicture(Texture* texture, int boxW, int boxH);
 
     std::string text_;
     std::string fontName_;

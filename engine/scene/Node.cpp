@@ -295,11 +295,11 @@ void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& 
     if (Scheduler* scheduler = getScheduler()) scheduler->scheduleOnce(std::move(callback), this, delay, !running_, key);
 }
 
-void Node::unschedule(const std::string& key) {
+void Node::unschedule(std::string_view key) {
     if (Scheduler* scheduler = getScheduler()) scheduler->unschedule(key, this);
 }
 
-bool Node::isScheduled(const std::string& key) const {
+bool Node::isScheduled(std::string_view key) const {
     const Scheduler* scheduler = getScheduler();
     return scheduler && scheduler->isScheduled(key, this);
 }

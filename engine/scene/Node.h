@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -135,8 +136,8 @@ public:
     void schedule(TimerCallback callback, float interval, int repeat, float delay, const std::string& key);
     void schedule(TimerCallback callback, float interval, const std::string& key);
     void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
-    void unschedule(const std::string& key);
-    bool isScheduled(const std::string& key) const;
+    void unschedule(std::string_view key);
+    bool isScheduled(std::string_view key) const;
     void unscheduleAllCallbacks();
     // Pauses / resumes this node's timers and actions (not its children's).
     void pause();

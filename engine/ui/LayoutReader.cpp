@@ -4,8 +4,14 @@
 
 #include <json/json.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/CheckedNumber.h"
@@ -77,7 +83,9 @@ private:
 
 const Json::Value& field(const Json::Value& entry, const char* key) {
     static const Json::Value none;
-    return entry.isObject() && entry.isMember(key) ? entry[key] : none;
+    // One look-up: a widget reads some twenty fields, most of them absent.
+    const Json::Value* found = entry.isObject() ? entry.find(key, key + std::strlen(key)) : nullptr;
+    return found ? *found : none;
 }
 
 bool Reading::number(const Json::Value& entry, const char* key, float& out, const std::string& path, double min,
@@ -94,6 +102,8 @@ bool Reading::number(const Json::Value& entry, const char* key, float& out, cons
 
 float Reading::inRange(double value, const char* key, const std::string& path, double min, double max,
                        float fallback) const {
+    // The names for the log line are built only when there is something to log.
+    if (std::isfinite(value) && value >= min && value <= max) return static_cast<float>(value);
     return static_cast<float>(checkedNumber("LayoutReader: " + label_, "widget " + path + " \"" + key + "\"", value,
                                             min, max, fallback));
 }
@@ -407,29 +417,32 @@ Widget* Reading::makeCheckBox(const Json::Value& entry, const std::string& path)
     return box;
 }
 
-}  // namespace
+// --- the parsed files ------------------------------------------------------------------
 
-// --- entry points ----------------------------------------------------------------------
+// Layouts are assets read again on every screen that shows them (the HUD on each level),
+// so each file is parsed once: a later read that finds the file unchanged on disk (same
+// size and time of change) takes the parsed document. A file that fails is never kept.
+struct ParsedFile {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    std::shared_ptr<const Json::Value> document;
+};
 
-Widget* LayoutReader::widgetFromFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
-        logError("LayoutReader: cannot read the layout %s (%s)", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    return widgetFromString(std::string(bytes.begin(), bytes.end()), path);
+std::unordered_map<std::string, ParsedFile>& parsedFiles() {
+    static std::unordered_map<std::string, ParsedFile> files;
+    return files;
 }
 
-Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
+// The document of `text`, or null with the reason logged.
+std::shared_ptr<const Json::Value> parseDocument(const std::string& text, const std::string& label) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value document;
+    auto document = std::make_shared<Json::Value>();
     std::string errors;
     bool parsed = false;
     try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+        parsed = reader->parse(text.data(), text.data() + text.size(), document.get(), &errors);
     } catch (const Json::Exception& e) {
         // Nesting deeper than jsoncpp's limit throws rather than failing.
         errors = e.what();
@@ -441,11 +454,59 @@ Widget* LayoutReader::widgetFromString(const std::string& text, const std::strin
         logError("LayoutReader: %s is not valid JSON: %s", label.c_str(), errors.c_str());
         return nullptr;
     }
-    if (!document.isObject() || !document["root"].isObject()) {
+    if (!document->isObject() || !(*document)["root"].isObject()) {
         logError("LayoutReader: %s has no \"root\" widget object", label.c_str());
         return nullptr;
     }
-    return Reading(label).build(document["root"], "");
+    return document;
+}
+
+}  // namespace
+
+// --- entry points ----------------------------------------------------------------------
+
+namespace {
+
+// The parsed document of a file, from the kept ones while the file is unchanged.
+std::shared_ptr<const Json::Value> documentOfFile(const std::string& path) {
+    static std::mutex guard;  // a screen may prepare its layout away from the main thread
+    std::string full, error;
+    std::error_code ec;
+    ParsedFile seen;
+    const bool known = FileUtils::getInstance()->resolve(path, full, error) &&
+                       (seen.size = std::filesystem::file_size(full, ec), !ec) &&
+                       (seen.changed = std::filesystem::last_write_time(full, ec), !ec);
+    if (known) {
+        const std::lock_guard<std::mutex> lock(guard);
+        auto cached = parsedFiles().find(full);
+        if (cached != parsedFiles().end() && cached->second.size == seen.size && cached->second.changed == seen.changed)
+            return cached->second.document;
+    }
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
+        logError("LayoutReader: cannot read the layout %s (%s)", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    seen.document = parseDocument(std::string(bytes.begin(), bytes.end()), path);
+    if (seen.document && known) {
+        const std::lock_guard<std::mutex> lock(guard);
+        parsedFiles()[full] = seen;
+    }
+    return seen.document;
+}
+
+}  // namespace
+
+Widget* LayoutReader::widgetFromFile(const std::string& path) {
+    const std::shared_ptr<const Json::Value> document = documentOfFile(path);
+    return document ? Reading(path).build((*document)["root"], "") : nullptr;
+}
+
+bool LayoutReader::prepareFile(const std::string& path) { return documentOfFile(path) != nullptr; }
+
+Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
+    const std::shared_ptr<const Json::Value> document = parseDocument(text, label);
+    return document ? Reading(label).build((*document)["root"], "") : nullptr;
 }
 
 }  // namespace tp

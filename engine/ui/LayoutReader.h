@@ -5,6 +5,8 @@
 // and the line). Inside a readable file, problems are logged and skipped so
 // the tree still loads: an unknown kind becomes a Panel, a field of the wrong
 // type keeps its default, a picture that cannot be found is left out.
+// A file is parsed once a process (again when its size or time of change
+// differs); each call still builds a new tree and logs what is odd in it.
 #pragma once
 
 #include <string>
@@ -17,6 +19,10 @@ class LayoutReader {
 public:
     // A file under Resources (or an absolute path); the tree comes autoreleased.
     static Widget* widgetFromFile(const std::string& path);
+    // Parses the file and keeps it for the next widgetFromFile, building no widget (safe
+    // on any thread, so a screen can prepare the next one's layout); false when the file
+    // cannot be read or parsed, which is logged.
+    static bool prepareFile(const std::string& path);
     // The same from text; `label` names it in error lines.
     static Widget* widgetFromString(const std::string& text, const std::string& label);
 };

@@ -12,14 +12,15 @@ namespace {
 // the node, then the children drawn under it. Hidden nodes hide their subtree.
 Widget* topmostAt(Node* node, Vec2 point, bool isRoot) {
     if (!node->isVisible()) return nullptr;
-    if (!isRoot && dynamic_cast<Layer*>(node)) return nullptr;
+    // Asked once: a widget is never a layer, so only other nodes are asked whether they are one.
+    auto* widget = dynamic_cast<Widget*>(node);
+    if (!isRoot && !widget && dynamic_cast<Layer*>(node)) return nullptr;
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     std::size_t front = 0;
     while (front < children.size() && children[front]->getLocalZOrder() < 0) ++front;
     for (std::size_t i = children.size(); i-- > front;)
         if (Widget* hit = topmostAt(children[i], point, false)) return hit;
-    auto* widget = dynamic_cast<Widget*>(node);
     if (widget && widget->canTakeTouch() && widget->hitTest(point)) return widget;
     for (std::size_t i = front; i-- > 0;)
         if (Widget* hit = topmostAt(children[i], point, false)) return hit;

@@ -8,6 +8,7 @@
 
 #include <iostream>
 
+#include "Classes/shell/AppDelegate.h"
 #include "Classes/web/KTHelper.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,8 @@ bool HostSetup::openScript(const Options& options, std::ifstream& file) {
 }
 
 bool HostSetup::prepare(const Options& options) {
+    // First, so the pictures decode while the devices, the window and the renderer are made.
+    AppDelegate::startLoading();
     tp::HostBridge::setBackend(&hostBackend);
     if (!options.language.empty()) tp::Device::setLanguageOverride(options.language);
     if (!options.dataDir.empty()) tp::Device::setDataDirOverride(options.dataDir);

@@ -65,8 +65,14 @@ def build_sheet(path: Path, art: Path, work: Path, out: Path):
             if item.output in seen:
                 raise ManifestError(f"{item.where}: frame {item.output} is listed twice")
             seen.add(item.output)
-            png = work / f"{plist.stem}.frame.{item.output.replace('/', '_')}"
-            render_svg(item, art, work, png)
+            if item.source.startswith("="):
+                # A standalone picture packed as it is, so the board draws its pieces from one page.
+                png = out / item.source[1:]
+                if not png.is_file():
+                    raise ManifestError(f"{item.where}: {item.source[1:]} is not built (run the textures section first)")
+            else:
+                png = work / f"{plist.stem}.frame.{item.output.replace('/', '_')}"
+                render_svg(item, art, work, png)
             frames.append((item.output, png))
     placed, height = packer.shelf_pack(frames, width)
     page = plist.parent / page_name

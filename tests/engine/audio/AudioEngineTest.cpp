@@ -4,6 +4,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,53 @@ TEST_F(AudioEngineTest, MissingOrBrokenFileLogsOnceAndTheGameGoesOn) {
     // A good file right after still sounds.
     audio->playEffect("beep.wav");
     EXPECT_FALSE(audio->getRecorder().records().back().missing);
+}
+
+// Preloads decode on a worker: a play right after waits for its sound, and a
+// broken file is reported even when nothing ever plays it.
+TEST_F(AudioEngineTest, PreloadedEffectsAreReadyAtTheirFirstPlayAndBrokenOnesAreReported) {
+    const std::filesystem::path brokenPath = std::filesystem::temp_directory_path() / "preload-broken.wav";
+    std::ofstream(brokenPath) << "this is not a sound either";
+    audio->setPathResolver([&](const std::string& p) {
+        return p == "broken.wav" ? brokenPath.string() : (kData / p).string();
+    });
+    audio->preloadEffect("broken.wav");
+    audio->preloadEffect("beep.wav");
+    audio->preloadEffect("beep.wav");
+    audio->playEffect("beep.wav");
+    EXPECT_FALSE(audio->getRecorder().records().back().missing);
+    audio->closeDevice();
+    std::filesystem::remove(brokenPath);
+    EXPECT_EQ(errorsNaming("broken.wav"), 1);
+    EXPECT_EQ(errorsNaming("beep.wav"), 0);
+}
+
+// The game's own effects decode as jobs while the main thread loads its music. Both go through
+// SDL_mixer and SDL's audio conversion, and a music load once failed here ("No conversion from
+// source format to float available") when the two met.
+TEST_F(AudioEngineTest, MusicLoadsOnTheMainThreadWhileEffectsDecodeBehindIt) {
+    const std::filesystem::path root = TUMBLEPLUM_DEFAULT_RESOURCES;
+    audio->setPathResolver([&](const std::string& p) { return (root / p).string(); });
+    std::vector<std::string> effects;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "sfx"))
+        effects.push_back("sfx/" + entry.path().filename().string());
+    std::sort(effects.begin(), effects.end());
+    ASSERT_GE(effects.size(), 10u);
+    for (int round = 0; round < 4; ++round) {
+        if (round > 0) {
+            audio->closeDevice();  // drops every decoded sound, so the next round decodes them all again
+            ASSERT_TRUE(audio->openDevice({"dummy"}));
+        }
+        for (const std::string& effect : effects) audio->preloadEffect(effect);
+        audio->preloadBackgroundMusic(round % 2 ? "music/music2.mp3" : "music/music.mp3");
+        audio->playBackgroundMusic(round % 2 ? "music/music.mp3" : "music/music2.mp3", true);
+        for (const std::string& effect : effects) audio->playEffect(effect);
+        for (const AudioRecord& r : audio->getRecorder().records())
+            EXPECT_FALSE(r.missing) << "round " << round << ": " << toString(r.kind) << " " << r.path;
+        audio->getRecorder().clear();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
 }
 
 TEST_F(AudioEngineTest, FallsBackToDummyThenToSilence) {

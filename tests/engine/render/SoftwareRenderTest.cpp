@@ -188,6 +188,39 @@ TEST_F(SoftwareRenderTest, TintOpacityAndBlendModesColourThePicture) {
     }
 }
 
+// A part of a texture stretched smooth ramps from its first texel to its last and
+// never reads the texels beside it (an atlas's neighbours).
+TEST_F(SoftwareRenderTest, AStretchedPartIsSmoothAndKeepsToItsOwnTexels) {
+    const Rgba columns[4] = {kRed, kBlack, kWhite, kBlue};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int x = 0; x < 4; ++x) {
+        SDL_Rect px{x, 0, 1, 1};
+        SDL_FillRect(s, &px, SDL_MapRGBA(s->format, static_cast<Uint8>(columns[x].r), static_cast<Uint8>(columns[x].g),
+                                         static_cast<Uint8>(columns[x].b), 255));
+    }
+    Texture* texture = Texture::createWithSurface(s);
+    ASSERT_NE(texture, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(texture, Rect(1, 0, 2, 1));
+    sprite->setScaleX(16);
+    sprite->setScaleY(8);
+    sprite->setPosition(32, 32);
+    DrawList list;
+    emit(sprite, list);
+    drawAndSave(list);
+    int last = -1;
+    for (float x = 16.5f; x < 48; x += 1) {
+        SCOPED_TRACE(x);
+        const Rgba got = at(x, 32);
+        EXPECT_EQ(got.r, got.g);
+        EXPECT_EQ(got.g, got.b);  // grey: nothing of the red or blue beside it
+        EXPECT_GE(got.r, last);
+        last = got.r;
+    }
+    EXPECT_TRUE(near(at(16.5f, 32), kBlack, 8));
+    EXPECT_TRUE(near(at(47.5f, 32), kWhite, 8));
+    EXPECT_TRUE(near(at(32.5f, 32), {128, 128, 128, 255}, 40));
+}
+
 TEST_F(SoftwareRenderTest, AGroupIsLaidDownWithItsAlphaAndPunchedHolesShowWhatIsBelow) {
     const Color4B blue(0, 0, 255, 255);
     {

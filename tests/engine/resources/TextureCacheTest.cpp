@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/Texture.h"
 #include "engine/resources/ResourceTest.h"
@@ -78,6 +79,51 @@ TEST_F(TextureCacheTest, ReloadKeepsTheTextureAndTakesTheFileAsItIsNow) {
     EXPECT_EQ(pixel(texture, 1, 1), SDL_MapRGBA(rgba, 0, 0, 255, 255));
     EXPECT_TRUE(errorsMention("piece.png"));
     SDL_FreeFormat(rgba);
+    fs::remove_all(folder);
+}
+
+// Pictures decoded ahead on workers: the texture a later addImage gives is the one
+// every later call gives, of the file's size, with the file's pixels once anything
+// asks; a broken one is reported then, and the game goes on.
+TEST_F(TextureCacheTest, PreloadedPicturesArriveWithTheirPixelsAndBrokenOnesAreReported) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->preload({"render/sheet.png", "render/sheet.png"});
+    Texture* early = cache->addImage("render/sheet.png");
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->getPixelsWide(), 8);
+    EXPECT_EQ(early->getPixelsHigh(), 4);
+    EXPECT_EQ(cache->addImage("render/sheet.png"), early);
+    ASSERT_NE(early->surface(), nullptr);
+    const uint32_t corner = pixel(early, 7, 3);
+    cache->removeAll();
+    Texture* plain = cache->addImage("render/sheet.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(pixel(plain, 7, 3), corner);
+    EXPECT_TRUE(errors.empty());
+
+    // Broken ones are reported with their names: at once when there is no picture at all,
+    // and when its pixels are wanted for a PNG whose header reads but whose body does not.
+    cache->removeAll();
+    const std::string folder = makeTempFolder("preload");
+    FileUtils::getInstance()->setResourceRoot(folder);
+    fs::copy_file(std::string(TUMBLEPLUM_TEST_FIXTURES) + "/render/sheet.png", folder + "/cut.png");
+    fs::resize_file(folder + "/cut.png", 40);
+    std::ofstream(folder + "/text.png") << "not a picture";
+    cache->preload({"cut.png", "text.png", "absent.png"});
+    Texture* cut = cache->addImage("cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getPixelsWide(), 8);
+    EXPECT_FALSE(errorsMention("cut.png"));
+    EXPECT_EQ(cut->surface(), nullptr);
+    EXPECT_TRUE(errorsMention("cut.png"));
+    EXPECT_EQ(cache->addImage("text.png"), nullptr);
+    EXPECT_EQ(cache->addImage("absent.png"), nullptr);
+    EXPECT_TRUE(errorsMention("text.png"));
+    EXPECT_TRUE(errorsMention("absent.png"));
+    // Preloads nobody took are let go with the cache.
+    cache->preload({"cut.png"});
+    cache->removeAll();
+    EXPECT_EQ(cache->getTextureForKey("cut.png"), nullptr);
     fs::remove_all(folder);
 }
 

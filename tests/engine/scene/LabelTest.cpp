@@ -399,6 +399,37 @@ TEST_F(LabelTest, TheTextPictureIsMadeAgainOnlyWhenWhatItShowsChanges) {
     }
 }
 
+// A text shown before is copied from the kept picture: the same pixels, lines and box, in a
+// texture of the label's own, which a later change of the first label leaves alone.
+TEST_F(LabelTest, ATextShownAgainHasTheSamePictureInATextureOfItsOwn) {
+    const std::string text = "Score 2700 points in 20 moves";
+    LabelTTF* first = LabelTTF::create(text, "Arial", 32, Size(260, 130), TextHAlignment::Center,
+                                       TextVAlignment::Center);
+    LabelTTF* again = LabelTTF::create(text, "Arial", 32, Size(260, 130), TextHAlignment::Center,
+                                       TextVAlignment::Center);
+    LabelTTF* other = LabelTTF::create(text, "Arial", 32, Size(260, 130), TextHAlignment::Left, TextVAlignment::Center);
+    ASSERT_TRUE(first && again && other);
+    ASSERT_TRUE(first->getTexture() && again->getTexture() && other->getTexture());
+    EXPECT_NE(again->getTexture(), first->getTexture());
+    EXPECT_EQ(again->getLines(), first->getLines());
+    EXPECT_GT(again->getLines().size(), 1u);
+    EXPECT_EQ(again->getTextHeight(), first->getTextHeight());
+    EXPECT_EQ(again->getContentSize(), first->getContentSize());
+    const auto pixels = [](const LabelTTF* label) {
+        const SDL_Surface* s = label->getTexture()->surface();
+        std::string bytes;
+        for (int y = 0; y < s->h; ++y)
+            bytes.append(static_cast<const char*>(s->pixels) + y * s->pitch, static_cast<std::size_t>(s->w) * 4);
+        return bytes;
+    };
+    const std::string shown = pixels(first);
+    EXPECT_EQ(pixels(again), shown);
+    EXPECT_NE(pixels(other), shown);  // the alignment is part of the picture
+    first->setString("1200");
+    EXPECT_EQ(pixels(again), shown);
+    EXPECT_EQ(again->getString(), text);
+}
+
 TEST_F(LabelTest, FontNamesResolveToAFileAndEachFileAndSizeIsOpenedOnce) {
     LabelFontCache* fonts = LabelFontCache::getInstance();
     fonts->removeAll();

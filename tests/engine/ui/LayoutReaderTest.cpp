@@ -1,8 +1,13 @@
 #include "engine/ui/LayoutReader.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "UITest.h"
 #include "engine/scene/Sprite.h"
@@ -104,6 +109,60 @@ TEST_F(LayoutReaderTest, MissingAndMalformedFilesYieldNullAndNameTheFile) {
     errors.clear();
     EXPECT_EQ(LayoutReader::widgetFromFile("ui/broken.ExportJson"), nullptr);
     EXPECT_TRUE(errorsMention("broken.ExportJson"));
+    EXPECT_TRUE(errorsMention("Line 4")) << allErrors();
+}
+
+// A file is parsed once, but every read builds a tree of its own, says again what is odd in
+// it, and sees the file as it is on disk now.
+TEST_F(LayoutReaderTest, ReadingAFileAgainBuildsAFreshTreeFromTheFileAsItIsNow) {
+    char pattern[] = "/tmp/tp-layout-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    FileUtils::getInstance()->setResourceRoot(folder);
+    auto write = [&](const std::string& text) {
+        std::ofstream(folder + "/hud.ExportJson", std::ios::trunc) << text;
+    };
+    write(R"({"root": {"kind": "Panel", "name": "root", "children": [{"kind": "Slider", "name": "odd"}]}})");
+    Widget* first = LayoutReader::widgetFromFile("hud.ExportJson");
+    ASSERT_NE(first, nullptr);
+    first->setName("changed");
+    UIHelper::seekWidgetByName(first, "odd")->setVisible(false);
+    errors.clear();
+    Widget* second = LayoutReader::widgetFromFile("hud.ExportJson");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getName(), "root");
+    EXPECT_TRUE(UIHelper::seekWidgetByName(second, "odd")->isVisible());
+    EXPECT_TRUE(errorsMention("Slider")) << allErrors();
+
+    write(R"({"root": {"kind": "Panel", "name": "other root", "size": [5, 6]}})");
+    Widget* third = LayoutReader::widgetFromFile("hud.ExportJson");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->getName(), "other root");
+    EXPECT_EQ(third->getContentSize(), Size(5, 6));
+    // A file that turned bad is an error again, not the last good document.
+    errors.clear();
+    write("{\"root\": ");
+    EXPECT_EQ(LayoutReader::widgetFromFile("hud.ExportJson"), nullptr);
+    EXPECT_TRUE(errorsMention("hud.ExportJson")) << allErrors();
+    std::filesystem::remove_all(folder);
+}
+
+// A layout prepared on another thread reads as the file does; one that cannot be read or
+// parsed is refused there with the same error line as a read.
+TEST_F(LayoutReaderTest, APreparedLayoutReadsAsTheFileAndABadOneIsRefused) {
+    bool prepared = false;
+    std::thread([&prepared] { prepared = LayoutReader::prepareFile("ui/sample.ExportJson"); }).join();
+    EXPECT_TRUE(prepared);
+    Widget* root = LayoutReader::widgetFromFile("ui/sample.ExportJson");
+    ASSERT_NE(root, nullptr);
+    auto* title = UIHelper::seek<LabelBMFontWidget>(root, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getText(), "Level");
+    errors.clear();
+    EXPECT_FALSE(LayoutReader::prepareFile("ui/nothere.ExportJson"));
+    EXPECT_TRUE(errorsMention("nothere.ExportJson")) << allErrors();
+    EXPECT_FALSE(LayoutReader::prepareFile("ui/broken.ExportJson"));
     EXPECT_TRUE(errorsMention("Line 4")) << allErrors();
 }
 

@@ -1,0 +1,146 @@
+// Frames in a 640 x 1136 window against SDL's testsprite2 in the same X server
+// (run under xvfb-run; testsprite2 comes with Debian's libsdl2-tests):
+//   1. testsprite2 itself, 300 sprites: the peer, measured first, with its own
+//      icon and with a piece's picture (a piece covers five times the icon's pixels);
+//   2. its scene through our engine: 300 sprites of its icon wandering the same way;
+//   3. 300 mixed board pieces made by the board's objectCreateImage (plain, time,
+//      striped and wrapped pieces with their moving overlays, gourds, bombs,
+//      ingredients), wandering the same way;
+//   4. the game screen in play with a swap whenever the board is still: cascades and
+//      specials firing (its p99 against testsprite2's mean, and the frames over 16.7 ms).
+// Each engine bench reports its frame times and their ratio to testsprite2's.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "BoardFixture.h"
+#include "WindowFrames.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+using namespace benchwindow;
+
+void BM_Testsprite2(benchmark::State& state) { measureTestsprite2(state, 21, peerFrameMs()); }
+BENCHMARK(BM_Testsprite2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with the blue piece as its picture: SDL's own speed over as many pixels as a piece has.
+void BM_Testsprite2WithAPiece(benchmark::State& state) {
+    const std::string bmp = std::filesystem::temp_directory_path() / "tumbleplum-bench-piece.bmp";
+    // Read past the cache: a file cached before its sheet would keep the pieces off the atlas.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    tp::Texture* piece = tp::FileUtils::getInstance()->readFile("textures/blue.png", bytes, error)
+                             ? tp::Texture::createWithImageData(bytes.data(), bytes.size(), "textures/blue.png")
+                             : nullptr;
+    if (!piece || !piece->surface() || SDL_SaveBMP(piece->surface(), bmp.c_str()) != 0) {
+        state.SkipWithError("cannot write the piece as a BMP");
+        return;
+    }
+    measureTestsprite2(state, 21, peerWithAPieceFrameMs(), "'" + bmp + "'");
+    std::filesystem::remove(bmp);
+}
+BENCHMARK(BM_Testsprite2WithAPiece)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// testsprite2's icon with its colour key as transparency, or a piece without it.
+tp::Texture* iconTexture() {
+    const std::string path = std::string(kTestsprite).substr(0, std::string(kTestsprite).rfind('/')) + "/icon.bmp";
+    SDL_Surface* icon = SDL_LoadBMP(path.c_str());
+    if (!icon) return nullptr;
+    SDL_SetColorKey(icon, SDL_TRUE, *static_cast<Uint8*>(icon->pixels));
+    return tp::Texture::createWithSurface(icon);
+}
+
+void BM_EngineTestsprite2Scene(benchmark::State& state) {
+    Window window;
+    if (!window.open(state)) return;
+    tp::Director* director = tp::Director::getInstance();
+    director->reset();
+    tp::Texture* icon = iconTexture();
+    tp::Scene* scene = tp::Scene::create();
+    Wanderers wanderers;
+    for (int i = 0; i < kSprites; ++i) {
+        tp::Sprite* sprite = icon ? tp::Sprite::createWithTexture(icon) : tp::Sprite::create("textures/blue.png");
+        scene->addChild(sprite);
+        wanderers.add(sprite);
+    }
+    director->runWithScene(scene);
+    timeFrames(state, window, [&] { wanderers.step(); });
+    director->reset();
+}
+BENCHMARK(BM_EngineTestsprite2Scene)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The board's codes, one of each kind a level shows, in turn.
+struct PieceKind {
+    int code;
+    bool timePiece;
+};
+const PieceKind kKinds[] = {{1, false},   {101, false},  {201, true},  {301, false}, {401, false}, {501, false},
+                            {102, false}, {203, false},  {304, false}, {405, false}, {1, true},    {999, false},
+                            {1997, false}, {1998, false}, {3998, false}};
+
+void BM_MixedBoardPieces(benchmark::State& state) {
+    Window window;
+    if (!window.open(state)) return;
+    GridObjectArray* board = benchboard::runningBoard();
+    tp::Director* director = tp::Director::getInstance();
+    tp::Scene* scene = tp::Scene::create();
+    tp::Layer* layer = tp::Layer::create();
+    scene->addChild(layer);
+    Wanderers wanderers;
+    GridObject* cell = board->grid[4][4];
+    const int keepColor = cell->color;
+    tp::Sprite* keepImage = cell->objectImage;
+    for (int i = 0; i < kSprites; ++i) {
+        const PieceKind& kind = kKinds[i % (sizeof kKinds / sizeof kKinds[0])];
+        cell->color = kind.code;
+        board->objectCreateImage(cell, kind.timePiece, false);
+        tp::Sprite* picture = cell->objectImage;
+        // Off the board, with its overlays' animations running on.
+        picture->retain();
+        picture->removeFromParent(false);
+        layer->addChild(picture);
+        picture->release();
+        wanderers.add(picture);
+    }
+    cell->color = keepColor;
+    cell->objectImage = keepImage;
+    director->replaceScene(scene);
+    timeFrames(state, window, [&] { wanderers.step(); });
+    director->reset();
+}
+BENCHMARK(BM_MixedBoardPieces)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The heaviest scene: the game screen in play, a swap whenever the board is still,
+// so crushes, cascades and the specials they make fire frame after frame.
+void BM_CascadeInAWindow(benchmark::State& state) {
+    Window window;
+    if (!window.open(state)) return;
+    GridObjectArray* board = benchboard::runningBoard();
+    board->setLeftMove(30000);
+    tp::TouchDispatcher* touches = tp::Director::getInstance()->getTouchDispatcher();
+    int swaps = 0;
+    timeFrames(state, window, [&] {
+        if (!board->isStill()) return;
+        int row = 0, column = 0;
+        if (!benchboard::findMatchingSwap(board, row, column)) {
+            board->resetAllGrid();
+            return;
+        }
+        const tp::Vec2 at = board->getCellPosition(row, column);
+        touches->touchesBegan({1}, {at});
+        touches->touchesMoved({1}, {at + tp::Vec2(40, 0)});
+        touches->touchesEnded({1}, {at + tp::Vec2(40, 0)});
+        ++swaps;
+    });
+    state.counters["swaps"] = swaps;
+    tp::Director::getInstance()->reset();
+}
+BENCHMARK(BM_CascadeInAWindow)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
