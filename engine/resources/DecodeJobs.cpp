@@ -122,6 +122,15 @@ void DecodeJobs::runQueued() {
     }
 }
 
+bool DecodeJobs::runOne() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (queue_.empty()) return false;
+    Ticket job = queue_.front();
+    queue_.pop_front();
+    runHere(job, lock);
+    return true;
+}
+
 void DecodeJobs::setWorkers(int count) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

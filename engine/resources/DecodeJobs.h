@@ -36,6 +36,9 @@ public:
     void cancel(const Ticket& job);
     // Runs every queued job on this thread: a loop without workers calls it before its first frame.
     void runQueued();
+    // Runs the oldest queued job on this thread; false when none waited. A loop without
+    // workers spreads the jobs posted after its first frame over its frames this way.
+    bool runOne();
     // How many workers take jobs from now on (0: none). Lets the current ones finish first.
     void setWorkers(int count);
     int workers() const;

@@ -13,6 +13,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
+#include "host/common/WindowEvents.h"
 #include "host/common/WindowPoints.h"
 #include "host/desktop/WindowSize.h"
 #include "host/headless/ScriptDriver.h"
@@ -146,27 +147,10 @@ void Window::handle(const SDL_Event& event) {
         if (event.motion.state & SDL_BUTTON_LMASK) touch(SingleFinger::Phase::Move, event.motion.x, event.motion.y);
         break;
     case SDL_KEYDOWN:
-        if (!scripted_ && !event.key.repeat &&
-            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-             event.key.keysym.sym == SDLK_AC_BACK))
-            loop_->backKey();
+        if (!scripted_ && WindowEvents::isBackKey(event.key)) loop_->backKey();
         break;
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            loop_->setBackground(true);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-            loop_->setBackground(false);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            resized();
-            break;
-        default:
-            break;
-        }
+        WindowEvents::apply(event.window, *loop_, [this] { resized(); });
         break;
     default:
         break;

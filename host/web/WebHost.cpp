@@ -11,10 +11,12 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/resources/DecodeJobs.h"
 #include "engine/storage/KeyValueStore.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
 #include "host/common/MultiTouch.h"
+#include "host/common/WindowEvents.h"
 #include "host/common/WindowPoints.h"
 #include "host/web/WebPage.h"
 #include "host/web/WebStorage.h"
@@ -23,6 +25,8 @@ namespace {
 
 // The mouse's pointer; fingers are SDL's finger ids, which are never negative.
 constexpr long kMousePointer = -1;
+// Milliseconds of a frame's spare time given to decoding that waits (the page has no decode threads).
+constexpr double kDecodeBudgetMs = 4;
 
 class Page {
 public:
@@ -76,6 +80,8 @@ bool Page::start() {
     renderer_ = tp::SdlRenderer::createForWindow(window_);
     if (!renderer_) return false;
     AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
+    // What start-up handed to the decoders (the effects, the rest of the sheets) is done before the first frame.
+    tp::DecodeJobs::getInstance()->runQueued();
     loop_ = std::make_unique<HostLoop>(renderer_.get());
     if (WebPage::bench()) loop_->measure();
     return true;
@@ -97,6 +103,11 @@ void Page::frame() {
     const long before = loop_->frames();
     loop_->frame(dt);
     if (before == 0 && loop_->frames() == 1) WebPage::firstFrame();
+    // Decoding posted later (a level's pictures, prepared on the map) runs after frames, a little each.
+    tp::DecodeJobs* jobs = tp::DecodeJobs::getInstance();
+    const double until = emscripten_get_now() + kDecodeBudgetMs;
+    while (jobs->runOne() && emscripten_get_now() < until) {
+    }
 }
 
 void Page::handle(const SDL_Event& event) {
@@ -121,28 +132,13 @@ void Page::handle(const SDL_Event& event) {
             mouse(MultiTouch::Phase::Move, event.motion.x, event.motion.y);
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-                                  event.key.keysym.sym == SDLK_AC_BACK))
-            loop_->backKey();
+        if (WindowEvents::isBackKey(event.key)) loop_->backKey();
         break;
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
+        if (WindowEvents::apply(event.window, *loop_, [this] { resized(); }) == WindowEvents::Change::Hidden) {
             touches_.cancelAll();
-            loop_->setBackground(true);
             // Kept values (if any) reach the file; the page itself copies the folder when it hides.
             tp::KeyValueStore::shared().flush();
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            loop_->setBackground(false);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            resized();
-            break;
-        default:
-            break;
         }
         break;
     default:

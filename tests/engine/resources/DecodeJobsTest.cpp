@@ -65,6 +65,20 @@ TEST_F(DecodeJobsInline, WithoutWorkersJobsWaitForTheLoopToRunThem) {
     EXPECT_EQ(runs, 1);
 }
 
+// A loop without workers can take the queue one job a frame, oldest first.
+TEST_F(DecodeJobsInline, RunOneTakesTheOldestJobAndSaysWhenNoneWaits) {
+    jobs->setWorkers(0);
+    std::vector<int> order;
+    DecodeJobs::Ticket first = jobs->post([&] { order.push_back(1); });
+    DecodeJobs::Ticket second = jobs->post([&] { order.push_back(2); });
+    EXPECT_TRUE(jobs->runOne());
+    EXPECT_TRUE(jobs->isOver(first));
+    EXPECT_FALSE(jobs->isOver(second));
+    EXPECT_TRUE(jobs->runOne());
+    EXPECT_FALSE(jobs->runOne());
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
 // A job not begun can be called off and counts as over; one under way finishes regardless.
 // finish() drops what is queued and returns only once the job under way is done.
 TEST_F(DecodeJobsInline, CancelAndFinishDropOnlyWhatNobodyHasBegun) {
