@@ -22,6 +22,9 @@ const PROGRAM = process.env.TUMBLEPLUM_BIN;
 const COMPARE = process.env.TUMBLEPLUM_COMPARE_PICTURES;
 const FAILURES = resolve(process.env.TUMBLEPLUM_WEB_FAILURES || 'build/web-test-failures');
 const WORK = mkdtempSync(join(tmpdir(), 'tumbleplum-browser-'));
+// Pictures that differ from the headless program's for a reason another branch is mending, with
+// that reason: still compared and printed on every run (node:test's "todo"), never silent.
+const KNOWN = {};
 const PHONE = { viewport: { width: 390, height: 844 }, scale: 3, mobile: true };
 // The start screen's prompt fades out and in over 4 s: its frames every 0.2 s over one cycle.
 const PROMPT_CYCLE = { pictures: 20, everyMs: 200 };
@@ -75,6 +78,7 @@ after(async () => {
 
 describe('a player in the browser', () => {
   const references = { start: [], board: [] };
+  const shots = {};
   const profile = folder('player');
   let won = false;
 
@@ -101,7 +105,6 @@ describe('a player in the browser', () => {
 
   test('plays level 1 from the start screen to a win and back to the map', { timeout: 480000 }, async (t) => {
     const game = await openGame(server.url, { profile });
-    const shots = {};
     try {
       await game.waitReady();
       const figures = await game.figures();
@@ -129,9 +132,13 @@ describe('a player in the browser', () => {
       await game.close();
     }
 
-    // The pictures, against every reference of their scene (the prompt's fade moves).
-    if (STAND_IN) return t.diagnostic('pictures not compared: the stand-in page draws no game');
-    for (const name of ['start', 'board']) {
+  });
+
+  // The walk's pictures, each against every reference of its scene (the start screen's prompt fades).
+  for (const { name, scene } of [{ name: 'start', scene: 'the start screen' }, { name: 'board', scene: 'the lesson\'s first board' }]) {
+    test(`${scene} looks as the headless program draws it`, { timeout: 60000, todo: KNOWN[name] }, async (t) => {
+      if (STAND_IN) return t.skip('the stand-in page draws no game');
+      if (!shots[name]) return t.skip('the walk did not reach it');
       const result = await comparePictures(shots[name], references[name]);
       log(`${name}: ${result.text}`);
       if (!result.match) {
@@ -139,9 +146,10 @@ describe('a player in the browser', () => {
         copyFileSync(shots[name], join(FAILURES, `browser-${name}.png`));
         copyFileSync(references[name][0], join(FAILURES, `headless-${basename(references[name][0])}`));
       }
-      assert.ok(result.match, `the browser's ${name} screen differs from the headless program's: ${result.text}`);
-    }
-  });
+      if (KNOWN[name] && result.match) log(`${name}: the known difference is gone: drop its mark in KNOWN`);
+      assert.ok(result.match, `the browser's ${scene} differs from the headless program's: ${result.text}`);
+    });
+  }
 
   test('finds the progress kept after a reload and after the browser restarts', { timeout: 120000 }, async (t) => {
     if (!won) return t.skip('no win to find');
