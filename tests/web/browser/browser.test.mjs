@@ -24,7 +24,11 @@ const FAILURES = resolve(process.env.TUMBLEPLUM_WEB_FAILURES || 'build/web-test-
 const WORK = mkdtempSync(join(tmpdir(), 'tumbleplum-browser-'));
 // Pictures that differ from the headless program's for a reason another branch is mending, with
 // that reason: still compared and printed on every run (node:test's "todo"), never silent.
-const KNOWN = {};
+const KNOWN = {
+  // One tile of the lesson box's text, a pixel off in places: the desktop's SDL2_ttf shapes with
+  // HarfBuzz, the web build's (scripts/web-deps) without it.
+  board: 'the web build shapes TTF text without HarfBuzz, the desktop with it',
+};
 const PHONE = { viewport: { width: 390, height: 844 }, scale: 3, mobile: true };
 // The start screen's prompt fades out and in over 4 s: its frames every 0.2 s over one cycle.
 const PROMPT_CYCLE = { pictures: 20, everyMs: 200 };
