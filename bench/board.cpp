@@ -5,6 +5,11 @@
 //
 //   build/release/bench/bench_board --benchmark_filter='Turn|Peer'
 //
+// On a shared machine take the fastest of several repetitions, with both builds
+// pinned to one core and run in turn:
+//   taskset -c 11 build/release/bench/bench_board --benchmark_filter='BM_TurnsWithLevelLoads$|WholeTurn|Peer'
+//            --benchmark_min_time=0.3 --benchmark_repetitions=8
+//
 // For a figure that does not depend on the machine's load, count instructions:
 //   valgrind --tool=callgrind --toggle-collect='*playTurn*' --toggle-collect='*loadLevel*'
 //            build/release/bench/bench_board --benchmark_filter=TurnsWithLevelLoads/iterations

@@ -12,10 +12,7 @@
 // Scenarios: the game's one-event batches over 32 connections; 50-event batches
 // over 32 connections; one-event batches on one kept-alive connection.
 #include <httplib.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +27,7 @@
 #include <vector>
 
 #include "services/events/ConnectionPool.h"
+#include "tests/support/ServiceProcess.h"
 
 namespace {
 
@@ -133,46 +131,9 @@ private:
 };
 
 // The real program on a free port; stopped at the end.
-class Service {
-public:
-    Service(const std::string& program, const std::string& db) {
-        std::vector<std::string> args = {program, "--port", "0", "--db", db};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        pollfd wait{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&wait, 1, 20000) > 0) {
-            char buffer[128];
-            ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        auto colon = line.rfind(':');
-        if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
-    }
-    ~Service() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+std::unique_ptr<tptest::ServiceProcess> startService(const std::string& program, const std::string& db) {
+    return std::make_unique<tptest::ServiceProcess>(program, std::vector<std::string>{"--port", "0", "--db", db});
+}
 
 double ratio(const Figures& a, const Figures& b) {
     return b.requestsPerSecond > 0 ? a.requestsPerSecond / b.requestsPerSecond : 0;
@@ -207,11 +168,11 @@ int main(int argc, char** argv) {
     const bool sqlite = db.empty();
     if (sqlite) db = folder + "/events.db";
     {
-        Service service(TUMBLEPLUM_EVENTS_BIN, db);
+        const std::unique_ptr<tptest::ServiceProcess> service = startService(TUMBLEPLUM_EVENTS_BIN, db);
         BarePeer peer;
-        std::unique_ptr<Service> baseline;
-        if (!baselineProgram.empty()) baseline = std::make_unique<Service>(baselineProgram, folder + "/baseline.db");
-        if (service.port() <= 0 || (baseline && baseline->port() <= 0)) {
+        std::unique_ptr<tptest::ServiceProcess> baseline;
+        if (!baselineProgram.empty()) baseline = startService(baselineProgram, folder + "/baseline.db");
+        if (service->port() <= 0 || (baseline && baseline->port() <= 0)) {
             std::fprintf(stderr, "bench_events: the service did not start\n");
             return 1;
         }
@@ -229,7 +190,7 @@ int main(int argc, char** argv) {
         for (const Scenario& s : {Scenario{"1-event batches, 32 connections", 32, 1},
                                   Scenario{"50-event batches, 32 connections", 32, 50},
                                   Scenario{"1-event batches, 1 connection", 1, 1}}) {
-            Figures ours = load(service.port(), s.connections, s.events, seconds);
+            Figures ours = load(service->port(), s.connections, s.events, seconds);
             Figures bare = load(peer.port(), s.connections, s.events, seconds);
             Figures old;
             if (baseline) old = load(baseline->port(), s.connections, s.events, seconds);

@@ -6,15 +6,21 @@
 //   3. 300 mixed board pieces made by the board's objectCreateImage (plain, time,
 //      striped and wrapped pieces with their moving overlays, gourds, bombs,
 //      ingredients), wandering the same way;
-//   4. the game screen in play with a swap whenever the board is still: cascades and
-//      specials firing (its p99 against testsprite2's mean, and the frames over 16.7 ms).
+//   4. the heaviest scene: a recorded session of cascades and specials firing
+//      (bench/cascade.script) played by the program itself in a window with
+//      `--script --fast --bench` (its p99 against testsprite2's mean, and the
+//      frames over 16.7 ms).
 // Each engine bench reports its frame times and their ratio to testsprite2's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "BoardFixture.h"
 #include "WindowFrames.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Layer.h"
@@ -114,32 +120,49 @@ void BM_MixedBoardPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_MixedBoardPieces)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-// The heaviest scene: the game screen in play, a swap whenever the board is still,
-// so crushes, cascades and the specials they make fire frame after frame.
-void BM_CascadeInAWindow(benchmark::State& state) {
-    Window window;
-    if (!window.open(state)) return;
-    GridObjectArray* board = benchboard::runningBoard();
-    board->setLeftMove(30000);
-    tp::TouchDispatcher* touches = tp::Director::getInstance()->getTouchDispatcher();
-    int swaps = 0;
-    timeFrames(state, window, [&] {
-        if (!board->isStill()) return;
-        int row = 0, column = 0;
-        if (!benchboard::findMatchingSwap(board, row, column)) {
-            board->resetAllGrid();
-            return;
+// The heaviest scene: the recorded session (bench/record-cascade wrote it: each turn the swap
+// that fires the most specials) played by the game in its own window, as fast as it draws.
+void BM_RecordedCascadeInAWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    char folder[] = "/tmp/bench-cascade-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    const std::string command = "'" + std::string(TUMBLEPLUM_BIN) + "' --script '" + TUMBLEPLUM_BENCH_DIR +
+                                "/cascade.script' --fast --bench --size " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + " --data-dir '" + folder + "/data' 2>&1";
+    std::size_t frames = 0, over = 0;
+    double mean = 0, p50 = 0, p90 = 0, p99 = 0, max = 0;
+    for (auto _ : state) {
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) break;
+        char line[512];
+        while (fgets(line, sizeof line, out)) {
+            std::sscanf(line, "frame time frame ms: %zu frames, mean %lf, p50 %lf, p90 %lf, p99 %lf, max %lf, over 16.7 ms %zu",
+                        &frames, &mean, &p50, &p90, &p99, &max, &over);
         }
-        const tp::Vec2 at = board->getCellPosition(row, column);
-        touches->touchesBegan({1}, {at});
-        touches->touchesMoved({1}, {at + tp::Vec2(40, 0)});
-        touches->touchesEnded({1}, {at + tp::Vec2(40, 0)});
-        ++swaps;
-    });
-    state.counters["swaps"] = swaps;
-    tp::Director::getInstance()->reset();
+        pclose(out);
+    }
+    std::filesystem::remove_all(folder);
+    if (frames == 0) {
+        state.SkipWithError("the program printed no frame times");
+        return;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["mean_ms"] = mean;
+    state.counters["p99_ms"] = p99;
+    state.counters["max_ms"] = max;
+    state.counters["over_16_7ms"] = static_cast<double>(over);
+    if (peerFrameMs() > 0) {
+        state.counters["mean_x_testsprite2"] = mean / peerFrameMs();
+        state.counters["p99_x_testsprite2"] = p99 / peerFrameMs();
+    }
 }
-BENCHMARK(BM_CascadeInAWindow)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedCascadeInAWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,8 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 #include <stdio.h>
-#include <sys/resource.h>  // getrusage: the children's peak memory
+#include <sys/resource.h>  // wait4: a child's peak memory
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -113,28 +116,46 @@ void BM_BareWindowFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
-// The window's peak resident memory over its first two seconds on the start screen
-// (the largest of this program's children so far: run it alone with --benchmark_filter).
+// The peak resident memory of one run of `command` (its last word runs in place of the shell).
+double peakRssMb(const std::string& command) {
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// The window's peak resident memory. Arg 0: its first two seconds on the start screen, the
+// peer. Arg 1: bench/memory.script, through the start screen and the map into level 29 and ten
+// swaps of cascades (the map prepares the game screen on the way).
 void BM_WindowPeakMemory(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
     const auto folder = std::filesystem::temp_directory_path() / "tumbleplum-bench-memory";
-    const std::string command = "'" + std::string(TUMBLEPLUM_BIN) + "' --frames 120 --data-dir '" +
+    const std::string what = state.range(0) == 0 ? std::string("--frames 120")
+                                                 : "--fast --script '" + std::string(TUMBLEPLUM_BENCH_DIR) + "/memory.script'";
+    const std::string command = "'" + std::string(TUMBLEPLUM_BIN) + "' " + what + " --data-dir '" +
                                 (folder / "data").string() + "' >/dev/null 2>&1";
+    double peak = 0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        const double mb = peakRssMb(command);
+        if (mb < 0) {
             state.SkipWithError("the program failed");
             break;
         }
+        peak = std::max(peak, mb);
     }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["peak_rss_mb"] = peak;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

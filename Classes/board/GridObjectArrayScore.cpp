@@ -105,7 +105,7 @@ void GridObjectArray::playOneLineSfx(bool row, GridObject* cell) {
     line->setPosition(cell->tilePosition());
     line->setScale(0);
     if (!row) line->setRotation(90);
-    gridLayer->addChild(line);
+    gridLayer->addChild(line, 7);  // over the pieces (5), with the other effects
     line->runAction(tp::Sequence::create(
         tp::Spawn::create(tp::ScaleTo::create(0.3f, 2.0f, 1.0f),
                           tp::Sequence::create(tp::FadeIn::create(0.21f), tp::FadeOut::create(0.09f))),

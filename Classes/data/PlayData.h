@@ -156,6 +156,8 @@ public:
     uint16_t episode = 0;
     // The level being played, 1 to LevelCatalog::kLevelCount (0: a board loaded from a file).
     uint16_t level = 0;
+    // Level 0's file, as the one who loaded it named it: a replay of level 0 reads it again.
+    std::string levelFile;
     // The level the map marker walks to next time; 0 = no walk.
     uint16_t moveToLevel = 0;
 

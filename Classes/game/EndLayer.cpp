@@ -78,8 +78,9 @@ bool EndLayer::initWithMode(bool quitMode) {
     quitMode_ = quitMode;
     root_ = loadLayout(kLayout);
     if (root_) {
-        const float visibleHeight = tp::Director::getInstance()->getVisibleSize().height;
-        root_->setPosition(0, visibleHeight - kLayoutHeight);
+        // From the visible top, as the HUD: a screen wider than the design crops
+        // its bottom too, so the visible height alone would hang it too low.
+        root_->setPosition(0, tp::Director::getInstance()->getVisibleTop() - kLayoutHeight);
         bindButtons();
     }
     setMoveIn();

@@ -2,7 +2,6 @@
 
 #include <json/json.h>  // the layouts are read for the file names they hold
 
-#include <memory>
 #include <vector>
 
 #include "Classes/board/GridObjectArray.h"
@@ -12,10 +11,10 @@
 #include "Classes/map/LevelDetailLayer.h"
 #include "engine/base/Log.h"
 #include "engine/resources/BMFontConfiguration.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/LayoutReader.h"
 
 namespace {
 
@@ -49,14 +48,9 @@ void GameScene::prepare() {
     std::vector<std::string> pictures = {GridObjectArray::kBackdropPicture, GridObjectArray::kLatticePicture};
     std::vector<std::string> fonts;
     for (const char* layout : {GameLayer::kLayoutScore, GameLayer::kLayoutCollect}) {
-        // A layout that cannot be read is reported when the HUD is built; here it only prepares less.
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!tp::FileUtils::getInstance()->readFile(layout, bytes, error)) continue;
-        Json::Value root;
-        const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-        const char* begin = reinterpret_cast<const char*>(bytes.data());
-        if (reader->parse(begin, begin + bytes.size(), &root, &error)) collectFiles(root, pictures, fonts);
+        // Parsed once, here, and kept for the HUD; a layout that cannot be read is logged
+        // and prepares nothing.
+        if (const auto document = tp::LayoutReader::prepareFile(layout)) collectFiles(*document, pictures, fonts);
     }
     tp::TextureCache::getInstance()->preload(pictures);
     for (const std::string& font : fonts) tp::BMFontConfiguration::preload(font);

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
+#include "engine/resources/TmxMap.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -24,7 +25,11 @@ void ResultExits::setMapSceneBuilder(MapSceneBuilder builder) { mapSceneBuilder 
 void ResultExits::setAdDraw(AdDraw draw) { adDraw = draw; }
 
 tp::Scene* ResultExits::defaultGameScene(int level, PlayData* data) {
-    // A level without a readable file is logged by the catalog; the result screen stays.
+    // Level 0 is a board loaded from a file, which plays again from that file.
+    // A file that cannot be read (now) is logged by its reader or by the
+    // catalog; the result screen stays.
+    if (level == 0 && data && !data->levelFile.empty())
+        return GameScene::createFromMap(tp::TmxMap::createFromChosenFile(data->levelFile), 0, data);
     return GameScene::createFromMap(LevelCatalog::loadMap(level), 0, data);
 }
 

@@ -29,8 +29,9 @@ public:
     static void setMapSceneBuilder(MapSceneBuilder builder);
     static void setAdDraw(AdDraw draw);
 
-    // Builds data's current level again and cross-fades to it; false (and an
-    // error line) when no scene could be built, leaving the screen as it is.
+    // Builds data's current level again (level 0: its file, data->levelFile)
+    // and cross-fades to it; false (and an error line) when no scene could be
+    // built, leaving the screen as it is.
     static bool replayLevel(PlayData* data);
     // Replaces the running scene with the world map, at once.
     static bool showWorldMap(PlayData* data, bool walkToNext);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
@@ -28,6 +27,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
@@ -172,8 +172,14 @@ void PathLayer::initTmxData(const char* file) {
         // The reader keeps Tiled's y-down top-left corners; buttons sit by their lower-left corner, y up.
         const float mapHeight = static_cast<float>(map->getHeight() * map->getTileHeight());
         for (const tp::TmxObject& object : group->objects) {
-            const int level = std::atoi(object.name.c_str());
-            addLevelButton(level, tp::Vec2(object.x, mapHeight - object.y - object.height));
+            // A button for no level of the map would open nothing, or index past the record's tables.
+            long level = 0;
+            const std::string problem = tp::intProblem(object.name, 1, LevelCatalog::kLevelCount, level);
+            if (!problem.empty()) {
+                tp::logError("PathLayer: %s: the button named %s; it is left out", file, problem.c_str());
+                continue;
+            }
+            addLevelButton(static_cast<int>(level), tp::Vec2(object.x, mapHeight - object.y - object.height));
         }
     }
     scrollView_->addChild(menu_, kMenuZ);
@@ -364,13 +370,13 @@ void PathLayer::showSoundPicture() {
 }
 
 void PathLayer::showSoundState() {
-    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
     showSoundPicture();
     if (!soundShownOn()) {
-        audio->pauseBackgroundMusic();
+        tp::AudioEngine::getInstance()->pauseBackgroundMusic();
         return;
     }
-    audio->playEffect("sfx/button_release.mp3");
+    // The switch has just turned both settings on.
+    KTSound::playEffect(data_, "sfx/button_release.mp3");
     KTSound::playMusic(data_, kMusic);
 }
 

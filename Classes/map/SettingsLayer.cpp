@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Classes/shell/KTSound.h"
 #include "Classes/shell/Localized.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -49,11 +50,10 @@ bool SettingsLayer::initWith(PlayData* data, const char* music) {
     if (tp::CheckBox* box = checkBox("CheckBox_motion")) box->setSelectedState(data_->getReducedMotion());
     listen("CheckBox_music", [this](bool on) {
         data_->setMusicTag(on);
-        tp::AudioEngine* audio = tp::AudioEngine::getInstance();
         if (!on) {
-            audio->pauseBackgroundMusic();
+            tp::AudioEngine::getInstance()->pauseBackgroundMusic();
         } else if (music_) {
-            audio->playBackgroundMusic(music_, true);
+            KTSound::playMusic(data_, music_);
         }
     });
     listen("CheckBox_effects", [this](bool on) { data_->setEffectsTag(on); });

@@ -126,6 +126,12 @@ void BaseGuide::setHighlightRange(const tp::Rect& range, bool isRect) {
     stencilNode->drawPolygon(points.data(), kCirclePoints, kHoleColour, 0, kHoleColour);
 }
 
+bool BaseGuide::leaveWhileLocked(const tp::Widget* item) {
+    if (!item || item->isVisible()) return false;
+    removeFromParent();
+    return true;
+}
+
 tp::Rect BaseGuide::targetRectOf(const tp::Widget* widget) {
     const tp::Size size = widget->getContentSize();
     const tp::Vec2 centre = widget->convertToWorldSpace(tp::Vec2(size.width / 2, size.height / 2));

@@ -89,6 +89,10 @@ protected:
     void pointAt(int step, tp::Node* target, bool restrict);
     // A widget of the open level detail dialog by name, or null.
     static tp::Widget* detailWidget(const char* name);
+    // True, and the guide leaves with its step undone, when the HUD hides the
+    // item (its slot is still locked): a guide over a padlock would be marked
+    // done by a tap on nothing, and never show once the item is there.
+    bool leaveWhileLocked(const tp::Widget* item);
 
 private:
     bool inHighlight(tp::Vec2 p) const;

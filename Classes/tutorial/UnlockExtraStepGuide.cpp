@@ -25,5 +25,7 @@ void UnlockExtraStepGuide::activeGuide() {
         removeFromParent();
         return;
     }
-    if (GameLayer* hud = GameLayer::getIns()) pointAt(kItemStep, hud->getExtraStepWidget(), true);
+    GameLayer* hud = GameLayer::getIns();
+    if (!hud || leaveWhileLocked(hud->getExtraStepWidget())) return;
+    pointAt(kItemStep, hud->getExtraStepWidget(), true);
 }

@@ -32,6 +32,7 @@ void UnlockHammerGuide::activeGuide() {
     GameLayer* hud = GameLayer::getIns();
     if (!hud) return;
     if (!isStepPassed(kHammerStep)) {
+        if (leaveWhileLocked(hud->getHammerWidget())) return;
         pointAt(kHammerStep, hud->getHammerWidget(), true);
     } else if (!isStepPassed(kCellStep)) {
         GridObjectArray* board = hud->getBoard();

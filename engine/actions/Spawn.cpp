@@ -16,7 +16,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
 }
 
 Spawn::~Spawn() {
-    for (FiniteTimeAction* part : parts_) part->release();
+    for (const Part& part : parts_) part.action->release();
 }
 
 bool Spawn::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
@@ -30,25 +30,25 @@ bool Spawn::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
     parts_.reserve(parts.size());
     for (FiniteTimeAction* part : parts) {
         part->retain();
-        parts_.push_back(part);
+        parts_.push_back(Part{part, false});
         longest = std::max(longest, part->getDuration());
     }
-    running_.assign(parts_.size(), false);
     return ActionInterval::initWithDuration(longest);
 }
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const FiniteTimeAction* part : parts_) copies.push_back(part->clone());
+    copies.reserve(parts_.size());
+    for (const Part& part : parts_) copies.push_back(part.action->clone());
     return Spawn::create(copies);
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (const FiniteTimeAction* part : parts_) {
-        FiniteTimeAction* back = part->reverse();
+    for (const Part& part : parts_) {
+        FiniteTimeAction* back = part.action->reverse();
         if (!back) return nullptr;
-        const float gap = duration_ - part->getDuration();
+        const float gap = duration_ - part.action->getDuration();
         reversed.push_back(gap > 0 ? Sequence::create(DelayTime::create(gap), back) : back);
     }
     return Spawn::create(reversed);
@@ -56,17 +56,17 @@ Spawn* Spawn::reverse() const {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-        running_[i] = true;
-        parts_[i]->startWithTarget(target);
+    for (Part& part : parts_) {
+        part.running = true;
+        part.action->startWithTarget(target);
     }
 }
 
 void Spawn::stop() {
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-        if (!running_[i]) continue;
-        running_[i] = false;
-        parts_[i]->stop();
+    for (Part& part : parts_) {
+        if (!part.running) continue;
+        part.running = false;
+        part.action->stop();
     }
     ActionInterval::stop();
 }
@@ -75,8 +75,8 @@ void Spawn::update(float t) {
     if (!target_) return;
     const float time = t * duration_;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        if (!running_[i]) continue;
-        FiniteTimeAction* part = parts_[i];
+        if (!parts_[i].running) continue;
+        FiniteTimeAction* part = parts_[i].action;
         const float length = part->getDuration();
         if (!detail::reached(time, length)) {
             part->update(detail::clamp01(time / length));
@@ -85,7 +85,7 @@ void Spawn::update(float t) {
         }
         part->update(1);
         if (!target_) return;
-        running_[i] = false;
+        parts_[i].running = false;
         part->stop();
     }
 }

@@ -29,8 +29,11 @@ public:
     void update(float t) override;
 
 private:
-    std::vector<FiniteTimeAction*> parts_;  // retained
-    std::vector<bool> running_;             // started and not yet finished
+    struct Part {
+        FiniteTimeAction* action;  // retained
+        bool running;              // started and not yet finished
+    };
+    std::vector<Part> parts_;
 };
 
 }  // namespace tp

@@ -78,8 +78,8 @@ void Director::reset() {
     elapsed_ = 0;
     touchesEnabled_ = true;
     viewAttached_ = false;
-    frameSize_ = Size(640, 1136);
-    designSize_ = Size(640, 1136);
+    frameSize_ = kDefaultSize;
+    designSize_ = kDefaultSize;
     policy_ = ResolutionPolicy::NoBorder;
     updateScale();
 }

@@ -36,6 +36,9 @@ enum class ResolutionPolicy {
 // dispatchers, design size), so no module below this one includes it.
 class Director : public SceneServices {
 public:
+    // The frame and design size until a host and the game set theirs: a phone's portrait screen.
+    static constexpr Size kDefaultSize{640, 1136};
+
     static Director* getInstance();
     // Ends every scene and timer and restores the defaults (tests, re-start).
     void reset();
@@ -131,8 +134,8 @@ private:
     unsigned long totalFrames_ = 0;
     double elapsed_ = 0;
 
-    Size frameSize_{640, 1136};
-    Size designSize_{640, 1136};
+    Size frameSize_ = kDefaultSize;
+    Size designSize_ = kDefaultSize;
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scaleX_ = 1, scaleY_ = 1;
 

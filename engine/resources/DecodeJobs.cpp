@@ -131,7 +131,7 @@ bool DecodeJobs::runOne() {
     return true;
 }
 
-void DecodeJobs::setWorkers(int count) {
+void DecodeJobs::joinWorkers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -141,6 +141,11 @@ void DecodeJobs::setWorkers(int count) {
     std::lock_guard<std::mutex> lock(mutex_);
     threads_.clear();
     stopping_ = false;
+}
+
+void DecodeJobs::setWorkers(int count) {
+    joinWorkers();
+    std::lock_guard<std::mutex> lock(mutex_);
     wanted_ = std::max(count, 0);
     // What was queued meanwhile still needs someone to take it.
     for (std::size_t i = 0; i < queue_.size() && static_cast<int>(threads_.size()) < wanted_; ++i) {
@@ -155,21 +160,15 @@ int DecodeJobs::workers() const {
 }
 
 void DecodeJobs::finish() {
-    std::deque<Ticket> dropped;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        dropped.swap(queue_);
-        for (const Ticket& job : dropped) {
+        for (const Ticket& job : queue_) {
             job->state = Job::State::Over;
             job->work = nullptr;
         }
-        stopping_ = true;
-        changed_.notify_all();
+        queue_.clear();
     }
-    for (std::thread& thread : threads_) thread.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    threads_.clear();
-    stopping_ = false;
+    joinWorkers();  // wakes whoever waits for a dropped job too
 }
 
 }  // namespace tp

@@ -48,6 +48,8 @@ public:
 private:
     DecodeJobs();
     void work();
+    // Lets the workers finish the jobs under way and joins them; the queue stays.
+    void joinWorkers();
     void runHere(const Ticket& job, std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;

@@ -502,7 +502,7 @@ Widget* LayoutReader::widgetFromFile(const std::string& path) {
     return document ? Reading(path).build((*document)["root"], "") : nullptr;
 }
 
-bool LayoutReader::prepareFile(const std::string& path) { return documentOfFile(path) != nullptr; }
+std::shared_ptr<const Json::Value> LayoutReader::prepareFile(const std::string& path) { return documentOfFile(path); }
 
 Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
     const std::shared_ptr<const Json::Value> document = parseDocument(text, label);

@@ -9,7 +9,12 @@
 // differs); each call still builds a new tree and logs what is odd in it.
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace Json {
+class Value;
+}
 
 namespace tp {
 
@@ -20,9 +25,10 @@ public:
     // A file under Resources (or an absolute path); the tree comes autoreleased.
     static Widget* widgetFromFile(const std::string& path);
     // Parses the file and keeps it for the next widgetFromFile, building no widget (safe
-    // on any thread, so a screen can prepare the next one's layout); false when the file
-    // cannot be read or parsed, which is logged.
-    static bool prepareFile(const std::string& path);
+    // on any thread, so a screen can prepare the next one's layout). The parsed document,
+    // for a caller that reads more from it; null when the file cannot be read or parsed,
+    // which is logged.
+    static std::shared_ptr<const Json::Value> prepareFile(const std::string& path);
     // The same from text; `label` names it in error lines.
     static Widget* widgetFromString(const std::string& text, const std::string& label);
 };

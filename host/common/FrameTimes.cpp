@@ -16,7 +16,7 @@ double FrameTimes::percentile(Phase phase, double p) const {
 }
 
 void FrameTimes::print(std::ostream& out) const {
-    static const char* const kNames[kPhaseCount] = {"update", "draw list", "submit"};
+    static const char* const kNames[kPhaseCount] = {"update", "draw list", "submit", "frame"};
     char line[200];
     for (int phase = 0; phase < kPhaseCount; ++phase) {
         const auto which = static_cast<Phase>(phase);
@@ -25,9 +25,11 @@ void FrameTimes::print(std::ostream& out) const {
         if (s.empty()) continue;
         const double mean = s.empty() ? 0 : std::accumulate(s.begin(), s.end(), 0.0) / s.size();
         std::snprintf(line, sizeof line,
-                      "frame time %-9s ms: %zu frames, mean %.3f, p50 %.3f, p90 %.3f, p99 %.3f, max %.3f",
+                      "frame time %-9s ms: %zu frames, mean %.3f, p50 %.3f, p90 %.3f, p99 %.3f, max %.3f, "
+                      "over 16.7 ms %zu",
                       kNames[phase], s.size(), mean, percentile(which, 50), percentile(which, 90),
-                      percentile(which, 99), percentile(which, 100));
+                      percentile(which, 99), percentile(which, 100),
+                      static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](double ms) { return ms > 1000.0 / 60; })));
         out << line << '\n';
     }
     out.flush();

@@ -31,6 +31,7 @@ void HostLoop::frame(float dt) {
     if (background_) return;
     tp::Director* director = tp::Director::getInstance();
     Clock::time_point start = Clock::now();
+    const Clock::time_point frameStart = start;
     director->mainLoop(dt);
     if (measuring_) times_.add(FrameTimes::Update, millisecondsSince(start));
     if (renderer_) {
@@ -42,6 +43,7 @@ void HostLoop::frame(float dt) {
         renderer_->setViewTransform(director->designToPixelTransform());
         renderer_->render(list);
         if (measuring_) times_.add(FrameTimes::Submit, millisecondsSince(start));
+        if (measuring_) times_.add(FrameTimes::Frame, millisecondsSince(frameStart));
     }
     ++frames_;
     if (recorder_) recorder_->frameEnded(frames_);

@@ -1,5 +1,6 @@
 #include "host/common/InterstitialCard.h"
 
+#include "Classes/shell/DesignSize.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
@@ -18,18 +19,18 @@ InterstitialCard* InterstitialCard::create() {
 bool InterstitialCard::init() {
     if (!Layer::init()) return false;
     // Wide enough to cover any screen shape around the design area.
-    auto* shade = tp::LayerColor::create(tp::Color4B(20, 12, 30, 235), 1920, 1136);
+    auto* shade = tp::LayerColor::create(tp::Color4B(20, 12, 30, 235), 3 * kDesignWidth, kDesignHeight);
     if (!shade) return false;
-    shade->setPosition(-640, 0);
+    shade->setPosition(-kDesignWidth, 0);
     addChild(shade);
     if (auto* picture = tp::Sprite::create("textures/start.jpg")) {
-        picture->setPosition(320, 568);
+        picture->setPosition(kDesignCentre);
         picture->setScale(0.7f);
         addChild(picture, 1);
     }
     // The phone's host shows a real advertisement here; the desktop says what it stands for.
     if (auto* caption = tp::LabelTTF::create("Advertisement\ntap to close", "Arial", 36)) {
-        caption->setPosition(320, 140);
+        caption->setPosition(kDesignCentreX, 140);
         addChild(caption, 2);
     }
     setTouchMode(tp::TouchMode::OneByOne);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/DesignSize.h"
 #include "engine/base/Log.h"
 #include "host/common/HostLoop.h"
 #include "host/common/HostSetup.h"
@@ -21,7 +22,8 @@ int HeadlessHost::run(const Options& options) {
     // every log line goes to standard error.
     tp::setLogSink([](tp::LogLevel, const std::string& line) { std::cerr << line << std::endl; });
     if (!HostSetup::prepare(options)) return 1;
-    AppDelegate::surfaceCreated(640, 1136);
+    // The surface is the design area itself, so a screenshot is one pixel a point.
+    AppDelegate::surfaceCreated(static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
     HostLoop loop;
     HostSetup::configure(loop, options);
     ScriptDriver driver(loop, std::cout, std::cerr);

@@ -88,7 +88,7 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
         {"load", "PATH [seed S]", &ScriptDriver::startLevel,
          "the same from the TMX file at PATH (absolute or relative to the working folder: a file you chose, "
          "read where it stands, while asset names never leave `Resources/`; a loaded file is level 0: no lesson, "
-         "nothing saved)"},
+         "nothing saved, and playing it again reads the file again)"},
         {"seeds", "S", &ScriptDriver::runSeeds,
          "boards the game builds itself from now on take seeds S, S+1, ... (0: the clock again); recordings use it"},
         {"down", "X Y", &ScriptDriver::runTouch, "the finger touches (X, Y) in design points (640 × 1136, y up)"},
@@ -216,6 +216,7 @@ bool ScriptDriver::startLevel(const std::vector<std::string>& words, int lineNum
         // A file stands for no level of the map: level 0 has no lesson and saves nothing,
         // whatever level an earlier command played.
         PlayData::data()->level = 0;
+        PlayData::data()->levelFile = words[1];
         scene = GameScene::createFromFile(words[1], seed);
     }
     if (!scene) return fail(lineNumber, "cannot build a board from " + words[1]);

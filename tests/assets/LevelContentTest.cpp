@@ -3,7 +3,6 @@
 // the tutorial boards hold their lessons, and together they show the player every
 // goal and every blocker, one new thing at a time, each alone before it is combined.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <map>
@@ -20,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -80,9 +80,7 @@ const std::map<int, std::set<Feature>> kIntroduces = {
 class LevelContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tp-levels-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = makeTempFolder("levels");
         store_ = std::make_unique<tp::KeyValueStore>(folder_);
         data_ = new PlayData(*store_);
         data_->getCsvData();

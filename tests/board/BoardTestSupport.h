@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "engine/resources/TmxMap.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
+#include "support/RunProgram.h"
 
 namespace boardtest {
 
@@ -101,9 +101,7 @@ inline int codeOf(char letter) {
 class BoardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tp-board-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = makeTempFolder("board");
         store_ = std::make_unique<tp::KeyValueStore>(folder_);
         data = new PlayData(*store_);
         data->getCsvData();

@@ -7,6 +7,7 @@
 #include "TurnTestSupport.h"
 #include "engine/ui/LabelBMFontWidget.h"
 #include "engine/ui/UIHelper.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ protected:
     }
     // The same record with TangSheng out of its slot (he sits in slot 0 from the start).
     void withoutTangSheng() {
-        char pattern[] = "/tmp/tp-tangsheng-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = makeTempFolder("tangsheng");
         store_ = std::make_unique<tp::KeyValueStore>(folder_);
         store_->setIntegerForKey("hiih0", 0);
         PlayData* fresh = new PlayData(*store_);

@@ -142,3 +142,26 @@ TEST_F(PieceKindsScreenTest, TheStripedBeamHasWeight) {
     EXPECT_GE(lit / 2, 30) << "glow, points tall";
     EXPECT_TRUE(errors.empty());
 }
+
+// The beam passes over the pieces, not under them: a piece still standing on
+// the row (a wave reaches the far cells late) is crossed by its white core.
+TEST_F(PieceKindsScreenTest, TheStripedBeamShinesOverThePiecesItCrosses) {
+    GridObjectArray* board = levelBoard({{"moveLimit", 20}}, "striped beam over pieces");
+    scene->addChild(board, 1, 8898);
+    frames(240);
+    board->playOneLineSfx(true, board->grid[4][4]);
+    frames(12);
+    ASSERT_TRUE(renderTo("striped-beam-over.png"));
+    Picture during("striped-beam-over.png");
+    ASSERT_TRUE(during.loaded());
+    // Across the middle of the pieces two cells either side, where a piece's own picture is.
+    int hot = 0;
+    for (int column : {2, 6}) {
+        const tp::Vec2 centre = board->getCellPosition(4, column);
+        for (float y = centre.y - 10; y < centre.y + 10; y += 1) {
+            const Rgb d = during.at({centre.x, y});
+            hot += std::min({d.r, d.g, d.b}) > 225;
+        }
+    }
+    EXPECT_GE(hot, 20) << "the white core shows across the pieces";
+}

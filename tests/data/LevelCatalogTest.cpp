@@ -3,7 +3,6 @@
 #include "Classes/data/LevelCatalog.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/TmxMap.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ TEST(LevelCatalog, NumbersAndFiles) {
 class LevelCatalogFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tp-catalog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = makeTempFolder("catalog");
         fs::create_directories(root_ / "level");
         fs::copy_file(fs::path(TUMBLEPLUM_TEST_FIXTURES) / "board" / "holes.tmx", root_ / "level" / "16.tmx");
         std::ofstream(root_ / "level" / "17.tmx") << "<?xml version=\"1.0\"?>\n<map width=\"9\"";

@@ -26,6 +26,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PersistentQueue.h"
 #include "engine/ui/PressSound.h"
+#include "support/RunProgram.h"
 
 namespace fs = std::filesystem;
 using tp::KeyValueStore;
@@ -44,9 +45,7 @@ const char* kLeadTable =
 class PlayDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tp-playdata-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = makeTempFolder("playdata");
         leadPath_ = folder_ + "/leader.csv";
         tp::FileUtils::getInstance()->addChosenFolder(folder_);
         std::ofstream(leadPath_, std::ios::binary) << kLeadTable;

@@ -8,7 +8,6 @@
 #include <grp.h>
 #include <libpq-fe.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "engine/net/LoopbackServer.h"
+#include "support/RunProgram.h"
 
 namespace eventstest {
 
@@ -30,9 +30,7 @@ public:
             error_ = "no /usr/lib/postgresql/*/bin/initdb (Debian's postgresql package)";
             return;
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "tp-pg-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        dir_ = pattern;
+        dir_ = makeTempFolder("pg");
         if (geteuid() == 0 && chown(dir_.c_str(), kNobody, kNobody) != 0) {
             error_ = "cannot hand " + dir_ + " to nobody";
             return;

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "events/PostgresServer.h"
+#include "support/ServiceProcess.h"
+#include "support/RunProgram.h"
 
 namespace eventstest {
 
@@ -30,8 +32,7 @@ namespace eventstest {
 class StoreUnderTest {
 public:
     explicit StoreUnderTest(const std::string& kind) : kind_(kind) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tp-events-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
+        dir_ = makeTempFolder("events");
         if (kind == "postgresql") postgres_ = std::make_unique<PostgresServer>();
     }
     ~StoreUnderTest() {
@@ -92,70 +93,19 @@ private:
     std::unique_ptr<PostgresServer> postgres_;
 };
 
-// The service as a child process; it is stopped at the end, and stops by itself after a minute anyway.
-class ServiceProcess {
+// The real tumbleplum_events over `db` on a free port; stopped at the end, and
+// stopping by itself after a minute anyway. `extra` follows the usual arguments.
+class ServiceProcess : public tptest::ServiceProcess {
 public:
-    explicit ServiceProcess(const std::string& db, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {TUMBLEPLUM_EVENTS_BIN, "--port", "0", "--db", db, "--exit-after", "60"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        readPort(out[0]);
-        close(out[0]);
-    }
-    ~ServiceProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            waitFor(10);
-            if (!exited_) kill(pid_, SIGKILL), waitFor(5);
-        }
-    }
-
-    // Waits (bounded) for the child to end; true and its status when it did.
-    bool waitFor(double seconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!exited_ && std::chrono::steady_clock::now() < end) {
-            if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return exited_;
-    }
-
-    int port() const { return port_; }
-    int status() const { return status_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    explicit ServiceProcess(const std::string& db, std::vector<std::string> extra = {})
+        : tptest::ServiceProcess(TUMBLEPLUM_EVENTS_BIN, argumentsFor(db, std::move(extra))) {}
 
 private:
-    void readPort(int fd) {
-        std::string line;
-        pollfd wait{fd, POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&wait, 1, 20000) > 0) {
-            char buffer[128];
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<size_t>(n));
-        }
-        auto colon = line.rfind(':');
-        if (line.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos) {
-            port_ = std::atoi(line.c_str() + colon + 1);
-        }
+    static std::vector<std::string> argumentsFor(const std::string& db, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--port", "0", "--db", db, "--exit-after", "60"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
     }
-
-    pid_t pid_ = -1;
-    int port_ = 0;
-    int status_ = 0;
-    bool exited_ = false;
 };
 
 // A proxy in front of the service that forwards each request and, for the first

@@ -213,6 +213,29 @@ TEST_F(EndLayerTest, TheBackKeyOpensTheQuitBoxOverTheOfferAndASecondPressClosesI
     EXPECT_EQ(offer->getParent(), owner);
 }
 
+// The offer hangs from the top of what the screen shows, level with the HUD,
+// whatever the window's shape: the design's, a wider one that crops top and
+// bottom (where the visible height alone would hang it lower), and a taller one.
+TEST_F(EndLayerTest, TheLayoutHangsFromTheTopOfTheVisibleAreaOnEveryScreenShape) {
+    tp::Director* director = tp::Director::getInstance();
+    for (tp::Size frame : {tp::Size(640, 1136), tp::Size(768, 1024), tp::Size(1080, 2340)}) {
+        SCOPED_TRACE(frame.width);
+        director->setFrameSize(frame);
+        director->setDesignResolutionSize(tp::Size(640, 1136), tp::ResolutionPolicy::NoBorder);
+        GridObjectArray* owner = board(resulttest::rules(0, 20, 0));
+        EndLayer* offer = open(owner, true);
+        ASSERT_NE(offer, nullptr);
+        seconds(0.5f);  // slid in
+        tp::Widget* root = widget(offer, "Panel_gameend");
+        ASSERT_NE(root, nullptr);
+        const tp::Vec2 corner = root->convertToWorldSpace(tp::Vec2(0, 0));
+        EXPECT_FLOAT_EQ(corner.x, 0);
+        EXPECT_FLOAT_EQ(corner.y + EndLayer::kLayoutHeight, director->getVisibleTop());
+        if (owner->gameLayer) owner->gameLayer->removeFromParent();
+        owner->removeFromParent();
+    }
+}
+
 TEST_F(EndLayerTest, OffAnyBoardItLogsAndStaysUsable) {
     tp::Layer* notABoard = tp::Layer::create();
     scene->addChild(notABoard);

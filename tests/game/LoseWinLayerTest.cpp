@@ -279,6 +279,26 @@ TEST_F(LoseWinLayerTest, AReplayOfAMissingLevelIsLoggedAndLeavesTheScreen) {
     EXPECT_TRUE(loggedContaining("level/0.tmx"));
 }
 
+// A board loaded from a file stands for level 0, and playing it again reads that file again.
+TEST_F(LoseWinLayerTest, AReplayOfALoadedFileBuildsThatFileAgain) {
+    data->level = 0;
+    data->levelFile = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/levels/always-won.tmx";
+    GridObjectArray* owner = board(resulttest::rules(0, 20));
+    LoseLayer* lose = openLose(owner);
+    seconds(0.5f);
+    tap(widget(lose, "Button_again"));
+    frames(1);
+    auto* fade = dynamic_cast<tp::TransitionCrossFade*>(tp::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    GridObjectArray* rebuilt = GameScene::boardOf(fade->getInScene());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, owner);
+    // The fixture's two moves, not the test board's twenty.
+    EXPECT_EQ(rebuilt->getMoveLimit(), 2);
+    EXPECT_EQ(data->level, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 namespace mapcalls {
 std::vector<bool> asked;
 tp::Scene* recordingMap(PlayData*, bool walkToNext) {

@@ -20,4 +20,6 @@ TEST(FrameTimes, PercentilesAreNearestRanksAndOnlyMeasuredPhasesPrint) {
               std::string::npos)
         << out.str();
     EXPECT_EQ(out.str().find("submit"), std::string::npos) << "headless draws nothing: " << out.str();
+    // Frames past a 60 Hz frame are counted: 17 to 100 ms here, 84 of them.
+    EXPECT_NE(out.str().find("max 100.000, over 16.7 ms 84"), std::string::npos) << out.str();
 }

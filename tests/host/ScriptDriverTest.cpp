@@ -5,8 +5,11 @@
 #include <json/writer.h>  // prints a state that failed a check
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Classes/data/PlayData.h"
+#include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -19,9 +22,10 @@ std::string text(const Json::Value& value) { return Json::writeString(Json::Stre
 
 int frameOf(const Json::Value& state) { return state["frame"].asInt(); }
 
-// Runs a script on a fresh data folder: the `state` lines it printed; its error output in `err`.
-std::vector<Json::Value> statesOf(const std::string& script, std::string* err = nullptr) {
-    const ProgramRun run = runHeadless(script, "--data-dir " + makeTempFolder("driver"));
+// Runs a script on a data folder (a fresh one by default): the `state` lines it printed; its error output in `err`.
+std::vector<Json::Value> statesOf(const std::string& script, std::string* err = nullptr,
+                                  const std::string& folder = makeTempFolder("driver")) {
+    const ProgramRun run = runHeadless(script, "--data-dir " + folder);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     if (err) *err = run.err;
     return stateLines(run.out);
@@ -55,9 +59,57 @@ TEST(ScriptDriver, ABoardLoadedFromAFileIsNoLessonBoard) {
     EXPECT_EQ(err.find("no tutorial step"), std::string::npos) << err;
 }
 
+// The playing cells of a board's state, as a mask of 81.
+std::string playingCells(const Json::Value& state) {
+    std::string mask;
+    for (const Json::Value& cell : state["cells"]) mask += cell["grid"].asBool() ? '#' : '.';
+    return mask;
+}
+
+// Giving up a loaded board (back, give up) and "Play again" on the failure
+// screen builds the same file again: level 0 has no level file of its own.
+TEST(ScriptDriver, PlayingALoadedBoardAgainReadsTheSameFile) {
+    const std::string fixture = std::string(TUMBLEPLUM_TEST_FIXTURES) + "/levels/always-won.tmx";
+    std::string err;
+    const std::vector<Json::Value> seen = statesOf("load " + fixture + " seed 3\nidle\nstate\n"
+                                                   "tap 100 106\nwait 2\nstate\n"  // back: the quit offer
+                                                   "tap 190 346\nwait 3\nstate\n"  // give up: the failure screen
+                                                   "tap 320 568\nwait 1\n"  // closes the advertisement, if one came
+                                                   "tap 320 348\nwait 2\nidle\nstate\nquit\n",  // play again
+                                                   &err);
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [at, dialog] : {std::pair<int, const char*>{1, "EndLayer"}, {2, "LoseLayer"}}) {
+        const Json::Value& dialogs = seen[static_cast<size_t>(at)]["dialogs"];
+        ASSERT_TRUE(dialogs.size() == 1 && dialogs[0].asString() == dialog) << text(seen[static_cast<size_t>(at)]);
+    }
+    const Json::Value& again = seen[3];
+    EXPECT_EQ(again["screen"].asString(), "game");
+    EXPECT_TRUE(again["dialogs"].empty()) << text(again);
+    EXPECT_EQ(again["level"].asInt(), 0);
+    EXPECT_EQ(again["movesLeft"], seen[0]["movesLeft"]);
+    EXPECT_EQ(playingCells(again), playingCells(seen[0]));
+    EXPECT_EQ(err.find("level/0.tmx"), std::string::npos) << err;
+}
+
+// A data folder whose player has won levels 1 to `last`, with the items those wins opened.
+std::string folderOfAPlayerWhoWonUpTo(int last) {
+    const std::string folder = makeTempFolder("driver");
+    tp::KeyValueStore store(folder);
+    PlayData* record = new PlayData(store);
+    record->loadFromStore();
+    for (int won = 1; won <= last; ++won) {
+        record->level = static_cast<uint16_t>(won);
+        record->unlockNextLevel();
+    }
+    record->release();
+    return folder;
+}
+
 TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
-    const std::vector<Json::Value> seen =
-        statesOf("level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n");
+    // Level 7 comes after the win of level 6, which opens the extra steps.
+    const std::vector<Json::Value> seen = statesOf(
+        "level 1\nidle\nstate\nlevel 7\nidle\nstate\nlevel 12\nidle\nstate\nquit\n", nullptr,
+        folderOfAPlayerWhoWonUpTo(6));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0]["teach"]["step"].asInt(), 1) << text(seen[0]);
     // Step 1's hand drags the piece at (495, 644) one cell right.

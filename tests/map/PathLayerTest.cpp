@@ -7,10 +7,12 @@
 
 #include "Classes/data/LevelCatalog.h"
 #include "MapFixture.h"
+#include "support/RunProgram.h"
 #include "engine/input/KeyDelegate.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 
@@ -161,6 +163,39 @@ TEST_F(MapFixture, AMissingLayoutFileIsLoggedAndLeavesAMapWithoutButtons) {
     map->initTmxData("level/no-such-layout.tmx");
     EXPECT_GT(errors.size(), before);
     EXPECT_EQ(map->getLevelButton(1), nullptr);
+}
+
+// Button names are level numbers; one that names no level of the map is left
+// out with an error line, and the buttons around it stay.
+TEST_F(MapFixture, AButtonNamedForNoLevelIsLoggedAndLeftOut) {
+    const std::string folder = makeTempFolder("pathlayer");
+    const std::string file = folder + "/path.tmx";
+    {
+        std::ofstream out(file);
+        out << "<?xml version=\"1.0\"?>\n<map width=\"8\" height=\"10\" tilewidth=\"80\" tileheight=\"80\">\n"
+               "<objectgroup name=\"factor\">\n";
+        const char* names[] = {"1", "0", "2", "121", "-3", "lantern", "99999999999999999999", "120"};
+        for (int i = 0; i < 8; ++i)
+            out << "<object name=\"" << names[i] << "\" x=\"" << 80 * (i % 4) << "\" y=\"" << 80 * i
+                << "\" width=\"80\" height=\"80\"/>\n";
+        out << "</objectgroup>\n</map>\n";
+    }
+    tp::FileUtils::getInstance()->addChosenFolder(folder);
+    PathLayer* map = showMap();
+    const std::size_t before = errors.size();
+    map->initTmxData(file.c_str());
+    tp::FileUtils::getInstance()->clearChosenFolders();
+    std::filesystem::remove_all(folder);
+    for (int level : {1, 2, 120}) EXPECT_NE(map->getLevelButton(level), nullptr) << level;
+    for (int tag : {0, 121, -3}) EXPECT_EQ(map->getLevelButton(tag), nullptr) << tag;
+    int buttons = 0;
+    for (tp::Node* child : map->getLevelButton(1)->getParent()->getChildren())
+        buttons += dynamic_cast<LevelMenuItem*>(child) != nullptr;
+    EXPECT_EQ(buttons, 3);
+    const std::vector<std::string> logged(errors.begin() + static_cast<long>(before), errors.end());
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[1], "PathLayer: " + file + ": the button named 121 is outside 1..120; it is left out");
+    EXPECT_EQ(logged[3], "PathLayer: " + file + ": the button named \"lantern\" is not a number; it is left out");
 }
 
 // After a first win of level 4 and "next": the head walks to level 5.

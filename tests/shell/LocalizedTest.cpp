@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/resources/FileUtils.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ TEST_F(LocalizedTest, AnswersStayValidAfterTheKeyAndTheTableAreGone) {
 }
 
 TEST_F(LocalizedTest, MissingFileIsReadAgainOnTheNextCallAndReportedOnce) {
-    char folder[] = "/tmp/tp-localized-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string folder = makeTempFolder("localized");
     const std::string file = std::string(folder) + "/Localized_en.xml";
     resetLocalizedTable(file.c_str());
 
@@ -155,8 +155,7 @@ TEST_F(LocalizedTest, MissingFileIsReadAgainOnTheNextCallAndReportedOnce) {
 }
 
 TEST_F(LocalizedTest, FileWithNoTextsIsReadAgainOnTheNextCall) {
-    char folder[] = "/tmp/tp-localized-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string folder = makeTempFolder("localized");
     const std::string file = std::string(folder) + "/strings.xml";
     writeFile(file, "// only a comment\nno equals sign\n");
     resetLocalizedTable(file.c_str());

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,13 +9,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "support/RunProgram.h"
 
 class FolderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tp-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        folder_ = makeTempFolder("test");
         // The test's files are named outright, not as assets.
         tp::FileUtils::getInstance()->addChosenFolder(folder_);
         tp::setLogSink([this](tp::LogLevel level, const std::string& line) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UIHelper.h"
+#include "support/RunProgram.h"
 
 namespace screentest {
 
@@ -56,9 +56,7 @@ class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         tp::Director::getInstance()->reset();
-        char pattern[] = "/tmp/tp-screen-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = makeTempFolder("screen");
         store_ = std::make_unique<tp::KeyValueStore>(folder_);
         data = new PlayData(*store_);
         data->loadFromStore();

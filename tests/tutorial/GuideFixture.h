@@ -39,8 +39,17 @@ protected:
         BaseGuide::rollbackStep(0);
     }
 
-    // The game scene as the level start builds it, for `level`, slid in but not yet playing.
+    // The game scene as the level start builds it, for `level`, slid in but not yet playing,
+    // for a player who has won each level before it: their wins opened the items' slots.
     GameLayer* hud(int level, const Rules& rules = scoreLevel()) {
+        for (int won = 1; won < level; ++won) {
+            data->level = static_cast<uint16_t>(won);
+            data->unlockNextLevel();
+        }
+        return hudAsRecorded(level, rules);
+    }
+    // The same over the record as it stands.
+    GameLayer* hudAsRecorded(int level, const Rules& rules = scoreLevel()) {
         data->level = static_cast<uint16_t>(level);
         GridObjectArray* board = levelBoard(rules, "guide test level");
         scene->addChild(board, 1, GameScene::kBoardTag);

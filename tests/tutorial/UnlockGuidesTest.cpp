@@ -116,6 +116,43 @@ TEST_F(UnlockGuidesTest, TheExtraStepGuidePointsAtTheItemOnce) {
     EXPECT_TRUE(UnlockExtraStepGuide::isGuideOver());
 }
 
+// Reaching level 6 or 7 without the win that opens its item (a record from
+// elsewhere, the driver's `level N`): the HUD shows a padlock, and the guide
+// stays away with its step undone until a start where the item is there.
+TEST_F(UnlockGuidesTest, AnItemsGuideWaitsWhileItsSlotIsLocked) {
+    struct Case {
+        int level, slot, step;
+        void (*start)();
+        tp::Widget* (*item)(GameLayer*);
+    };
+    const Case cases[] = {
+        {6, 3, 1301, UnlockHammerGuide::createAndActive, [](GameLayer* l) { return l->getHammerWidget(); }},
+        {7, 4, 1401, UnlockExtraStepGuide::createAndActive, [](GameLayer* l) { return l->getExtraStepWidget(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        for (tp::Node* child : std::vector<tp::Node*>(scene->getChildren())) child->removeFromParent();
+        GameLayer* locked = hudAsRecorded(c.level);
+        ASSERT_NE(locked, nullptr);
+        ASSERT_FALSE(data->isHoleUnlocked(c.slot));
+        ASSERT_FALSE(c.item(locked)->isVisible());
+        c.start();
+        EXPECT_EQ(guide(), nullptr);
+        tap(kFarCorner);
+        frames(1);
+        EXPECT_FALSE(BaseGuide::isStepPassed(c.step));
+
+        // The next start, with the slot open, points at the item.
+        for (tp::Node* child : std::vector<tp::Node*>(scene->getChildren())) child->removeFromParent();
+        GameLayer* open = hud(c.level);
+        ASSERT_TRUE(c.item(open)->isVisible());
+        c.start();
+        ASSERT_NE(guide(), nullptr);
+        EXPECT_EQ(guide()->getCurrentStep(), c.step);
+        guidetest::expectRectNear(guide()->getHighlightRects().back(), widgetTarget(c.item(open)));
+    }
+}
+
 // The dialog opens each item's guide when it has slid in; both steps pass
 // their tap on, so the item is chosen and Start builds the game scene.
 TEST_F(UnlockGuidesTest, TheLevelDialogGuidesPointAtTheirItemThenAtStart) {
@@ -272,6 +309,7 @@ TEST_F(UnlockGuidesTest, AHammerStepWithoutItsCellShowsNothingAndBlocksNothing) 
     const std::size_t at = xml.find(hole);
     ASSERT_NE(at, std::string::npos);
     xml.erase(at, hole.size());
+    data->unlockHeroHole(3);  // the win of level 5 opened the hammer
     data->level = 6;
     GridObjectArray* board = GridObjectArray::createWithPlayData(data);
     board->initWithtmx(tp::TmxMap::createWithXml(xml, "hole at 3,3"));

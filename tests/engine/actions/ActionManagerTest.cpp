@@ -124,6 +124,30 @@ TEST_F(ActionManagerTest, ANodeThatIsNotRunningHoldsItsActionsUntilItEnters) {
     offstage->release();
 }
 
+// A node's pause is its own, whichever node ran actions before it: the manager keeps the
+// records of nodes whose actions ended for the next nodes, and each takes the newcomer's state.
+TEST_F(ActionManagerTest, ANewTargetTakesItsOwnPauseAfterAnotherTargetsActionsEnded) {
+    Node* offstage = Node::create();
+    offstage->retain();
+    offstage->runAction(MoveBy::create(1, Vec2(60, 0)));
+    offstage->stopAllActions();
+    frames(1);
+    node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    frames(30);
+    EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
+    EXPECT_FALSE(manager()->isTargetPaused(node));
+
+    node->stopAllActions();
+    frames(1);
+    offstage->runAction(MoveBy::create(1, Vec2(60, 0)));
+    frames(30);
+    EXPECT_EQ(offstage->getPositionX(), 0);
+    EXPECT_TRUE(manager()->isTargetPaused(offstage));
+    EXPECT_EQ(manager()->getNumberOfRunningActionsInTarget(node), 0u);
+    offstage->cleanup();
+    offstage->release();
+}
+
 TEST_F(ActionManagerTest, AnActionAddedDuringTheFrameFirstStepsOnTheNext) {
     // Wherever it is added from, a new action gets its first dt on the frame after.
     Node* later = makeNode();

@@ -152,7 +152,7 @@ TEST_F(LayoutReaderTest, ReadingAFileAgainBuildsAFreshTreeFromTheFileAsItIsNow) 
 // parsed is refused there with the same error line as a read.
 TEST_F(LayoutReaderTest, APreparedLayoutReadsAsTheFileAndABadOneIsRefused) {
     bool prepared = false;
-    std::thread([&prepared] { prepared = LayoutReader::prepareFile("ui/sample.ExportJson"); }).join();
+    std::thread([&prepared] { prepared = LayoutReader::prepareFile("ui/sample.ExportJson") != nullptr; }).join();
     EXPECT_TRUE(prepared);
     Widget* root = LayoutReader::widgetFromFile("ui/sample.ExportJson");
     ASSERT_NE(root, nullptr);
@@ -160,9 +160,9 @@ TEST_F(LayoutReaderTest, APreparedLayoutReadsAsTheFileAndABadOneIsRefused) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getText(), "Level");
     errors.clear();
-    EXPECT_FALSE(LayoutReader::prepareFile("ui/nothere.ExportJson"));
+    EXPECT_EQ(LayoutReader::prepareFile("ui/nothere.ExportJson"), nullptr);
     EXPECT_TRUE(errorsMention("nothere.ExportJson")) << allErrors();
-    EXPECT_FALSE(LayoutReader::prepareFile("ui/broken.ExportJson"));
+    EXPECT_EQ(LayoutReader::prepareFile("ui/broken.ExportJson"), nullptr);
     EXPECT_TRUE(errorsMention("Line 4")) << allErrors();
 }
 
