@@ -22,12 +22,13 @@ const PROGRAM = process.env.TUMBLEPLUM_BIN;
 const COMPARE = process.env.TUMBLEPLUM_COMPARE_PICTURES;
 const FAILURES = resolve(process.env.TUMBLEPLUM_WEB_FAILURES || 'build/web-test-failures');
 const WORK = mkdtempSync(join(tmpdir(), 'tumbleplum-browser-'));
-// Pictures that differ from the headless program's for a reason another branch is mending, with
-// that reason: still compared and printed on every run (node:test's "todo"), never silent.
+// Regions of a picture that differ from the headless program's for a reason another branch is
+// mending: left out of the comparison (the rest is compared as strictly as ever) and named on
+// every run, with a line when the whole picture matches again and the entry can go.
 const KNOWN = {
-  // One tile of the lesson box's text, a pixel off in places: the desktop's SDL2_ttf shapes with
-  // HarfBuzz, the web build's (scripts/web-deps) without it.
-  board: 'the web build shapes TTF text without HarfBuzz, the desktop with it',
+  // The lesson box's text is a pixel off in places: the desktop's SDL2_ttf shapes with HarfBuzz,
+  // the web build's (scripts/web-deps) without it. Image pixels, top-left origin.
+  board: { reason: 'the web build shapes TTF text without HarfBuzz, the desktop with it', ignore: '90,646,315,180' },
 };
 const PHONE = { viewport: { width: 390, height: 844 }, scale: 3, mobile: true };
 // The start screen's prompt fades out and in over 4 s: its frames every 0.2 s over one cycle.
@@ -53,9 +54,9 @@ async function withGame(t, url, options, body) {
   }
 }
 
-async function comparePictures(shot, references) {
+async function comparePictures(shot, references, ignore) {
   try {
-    const { stdout } = await run(COMPARE, [shot, ...references], { timeout: 60000 });
+    const { stdout } = await run(COMPARE, [...(ignore ? ['--ignore', ignore] : []), shot, ...references], { timeout: 60000 });
     return { match: true, text: stdout.trim() };
   } catch (error) {
     return { match: false, text: (error.stdout || String(error)).trim() };
@@ -140,17 +141,22 @@ describe('a player in the browser', () => {
 
   // The walk's pictures, each against every reference of its scene (the start screen's prompt fades).
   for (const { name, scene } of [{ name: 'start', scene: 'the start screen' }, { name: 'board', scene: 'the lesson\'s first board' }]) {
-    test(`${scene} looks as the headless program draws it`, { timeout: 60000, todo: KNOWN[name] }, async (t) => {
+    test(`${scene} looks as the headless program draws it`, { timeout: 60000 }, async (t) => {
       if (STAND_IN) return t.skip('the stand-in page draws no game');
       if (!shots[name]) return t.skip('the walk did not reach it');
-      const result = await comparePictures(shots[name], references[name]);
+      const known = KNOWN[name];
+      const result = await comparePictures(shots[name], references[name], known && known.ignore);
       log(`${name}: ${result.text}`);
+      if (known) {
+        const whole = await comparePictures(shots[name], references[name]);
+        log(whole.match ? `${name}: the known difference is gone: drop its entry in KNOWN`
+                        : `${name}: leaves out ${known.ignore} (${known.reason}): ${whole.text}`);
+      }
       if (!result.match) {
         mkdirSync(FAILURES, { recursive: true });
         copyFileSync(shots[name], join(FAILURES, `browser-${name}.png`));
         copyFileSync(references[name][0], join(FAILURES, `headless-${basename(references[name][0])}`));
       }
-      if (KNOWN[name] && result.match) log(`${name}: the known difference is gone: drop its mark in KNOWN`);
       assert.ok(result.match, `the browser's ${scene} differs from the headless program's: ${result.text}`);
     });
   }

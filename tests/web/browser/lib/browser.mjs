@@ -128,6 +128,22 @@ export class BrowserGame {
     await this.page.waitForTimeout(ms);
   }
 
+  // Waits `ms`, then until two screenshots half a second apart are the same (at most `limitMs`):
+  // the page's game clock need not keep the wall clock's pace, so an animation's length in
+  // seconds does not say when it has ended here.
+  async settle(ms, limitMs = 30000) {
+    await this.pause(ms);
+    const until = Date.now() + limitMs;
+    let last = await this.page.screenshot();
+    for (;;) {
+      await this.pause(500);
+      const next = await this.page.screenshot();
+      if (next.equals(last)) return;
+      if (Date.now() > until) throw new Error(`browser: the screen still moves after ${ms + limitMs} ms`);
+      last = next;
+    }
+  }
+
   // The design area as a picture the size of the design, like the headless program's.
   async screenshot(path) {
     const a = await this.area();

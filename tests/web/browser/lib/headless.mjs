@@ -76,6 +76,11 @@ export class HeadlessGame {
     this.send(`frames ${Math.round(ms / FRAME_MS)}`);
   }
 
+  // Game time is exact here: the animations have ended after `ms`.
+  async settle(ms) {
+    await this.pause(ms);
+  }
+
   async screenshot(path) {
     this.send(`screenshot ${path}`);
     await this.state();  // the screenshot is written before the answer to the next command

@@ -139,7 +139,7 @@ export async function openLesson(game, { shot = async () => {}, log = () => {} }
   state = await game.waitFor('the lesson\'s first step', (s) => s.screen === 'game' && s.teach && s.teach.from,
                              LIMIT.scene);
   // The hand makes four rounds of 1.8 s and then rests hidden: the board is still from then on.
-  await game.pause(8000);
+  await game.settle(8000);
   return game.state();
 }
 
