@@ -241,16 +241,26 @@ bool SdlRenderer::readQuad(const uint32_t* q, QuadCorners& out) const {
     return true;
 }
 
+struct SdlRenderer::CopyPlacement {
+    SDL_Rect source;
+    SDL_FRect target;
+    double angle = 0;  // degrees, clockwise on screen
+    bool flipV = false;
+};
+
 bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture& texture) {
     QuadCorners quad;
-    if (!readQuad(q, quad)) return false;
-    const SDL_Vertex* const* corner = quad.corner;
-    const Color4B c = quad.color;
+    CopyPlacement placement;
+    if (!readQuad(q, quad) || !placeCopy(quad, texture, placement)) return false;
+    if (placement.source.w > 0 && placement.source.h > 0) submitCopy(handle, placement, quad.color);
+    return true;
+}
+
+bool SdlRenderer::placeCopy(const QuadCorners& quad, const Texture& texture, CopyPlacement& out) {
     const float uMin = quad.uMin, uMax = quad.uMax, vMin = quad.vMin, vMax = quad.vMax;
     // The corners at the texture's top left (smallest u and v), top right and bottom left.
     const SDL_Vertex* at[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};  // [v is max][u is max]
-    for (int k = 0; k < 4; ++k) {
-        const SDL_Vertex* v = corner[k];
+    for (const SDL_Vertex* v : quad.corner) {
         const bool uLow = v->tex_coord.x == uMin, uHigh = v->tex_coord.x == uMax;
         const bool vLow = v->tex_coord.y == vMin, vHigh = v->tex_coord.y == vMax;
         if ((uLow == uHigh) || (vLow == vHigh) || at[vHigh][uHigh]) return false;
@@ -267,31 +277,33 @@ bool SdlRenderer::copyQuad(const uint32_t* q, SDL_Texture* handle, const Texture
         std::fabs(o.y + ay + by - far.y) > 0.05f)
         return false;
 
-    const double angle = std::atan2(ay, ax) * 180.0 / M_PI;
+    out.angle = std::atan2(ay, ax) * 180.0 / M_PI;
     // With x along `a`, the copy's y runs along (-ay, ax) / w; `b` the other way is a vertical flip.
-    const bool flipV = (-ay * bx + ax * by) < 0;
+    out.flipV = (-ay * bx + ax * by) < 0;
     const float texW = static_cast<float>(texture.getPixelsWide()), texH = static_cast<float>(texture.getPixelsHigh());
     const int sx0 = static_cast<int>(std::lround(uMin * texW)), sx1 = static_cast<int>(std::lround(uMax * texW));
     const int sy0 = static_cast<int>(std::lround(vMin * texH)), sy1 = static_cast<int>(std::lround(vMax * texH));
-    if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than a texel: nothing to show
-    const SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    out.source = SDL_Rect{sx0, sy0, std::max(sx1 - sx0, 0), std::max(sy1 - sy0, 0)};
     const float cx = o.x + (ax + bx) / 2, cy = o.y + (ay + by) / 2;
-    SDL_FRect target{cx - w / 2, cy - h / 2, w, h};
-    if (angle == 0) {
+    out.target = SDL_FRect{cx - w / 2, cy - h / 2, w, h};
+    if (out.angle == 0) {
         // Whole pixels for both edges: rounding the corner and the size apart opens a
         // pixel's gap between neighbours that meet at a fraction (a scaled or sliding board).
-        const float left = std::round(target.x), top = std::round(target.y);
-        target = SDL_FRect{left, top, std::round(target.x + w) - left, std::round(target.y + h) - top};
+        const float left = std::round(out.target.x), top = std::round(out.target.y);
+        out.target = SDL_FRect{left, top, std::round(out.target.x + w) - left, std::round(out.target.y + h) - top};
     }
+    return true;
+}
+
+void SdlRenderer::submitCopy(SDL_Texture* handle, const CopyPlacement& placement, Color4B c) {
     flushQuads();
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
-    const int failed = SDL_RenderCopyExF(renderer_, handle, &source, &target, angle, nullptr,
-                                         flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    const int failed = SDL_RenderCopyExF(renderer_, handle, &placement.source, &placement.target, placement.angle,
+                                         nullptr, placement.flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
     if (failed) logError("SdlRenderer: copying a quad failed (%s)", SDL_GetError());
-    return true;
 }
 
 bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode blend) {

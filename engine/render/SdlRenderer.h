@@ -76,8 +76,14 @@ private:
         float uMin, uMax, vMin, vMax;
     };
     bool readQuad(const uint32_t* indices, QuadCorners& out) const;
+    // Where a copy of a rectangular quad takes its texels from and where it puts them.
+    struct CopyPlacement;
     // Draws the quad of indices[0..5] as a copy; false if it is not a plain rectangle.
     bool copyQuad(const uint32_t* indices, SDL_Texture* handle, const Texture& texture);
+    // Finds the rectangle a quad's corners make; false if they make none. An empty source
+    // (less than a texel) is a placement with nothing to copy.
+    static bool placeCopy(const QuadCorners& quad, const Texture& texture, CopyPlacement& out);
+    void submitCopy(SDL_Texture* handle, const CopyPlacement& placement, Color4B color);
     // Draws it straight into the offscreen picture; false unless it lies along the pixel axes
     // with one colour and no group is open.
     bool blitQuad(const uint32_t* indices, const Texture& texture, BlendMode blend);
