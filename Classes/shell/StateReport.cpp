@@ -7,9 +7,11 @@
 #include <typeinfo>
 
 #include "Classes/board/GridObjectArray.h"
+#include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
 #include "Classes/frontend/KTUILayer.h"
 #include "Classes/game/WinLayer.h"
+#include "Classes/map/LevelMenuItem.h"
 #include "Classes/map/PathLayer.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/game/GameScene.h"
@@ -71,6 +73,13 @@ void collectButtons(tp::Node* node, Json::Value& out) {
     }
 }
 
+Json::Value point(tp::Vec2 p) {
+    Json::Value out(Json::objectValue);
+    out["x"] = p.x;
+    out["y"] = p.y;
+    return out;
+}
+
 // The board as it stands: its counters, its busy flags and every cell.
 void describeBoard(const GridObjectArray& board, Json::Value& state) {
     state["score"] = board.score;
@@ -110,6 +119,33 @@ void describeBoard(const GridObjectArray& board, Json::Value& state) {
         }
     }
     state["cells"] = cells;
+    // Where the cells stand in design points: cell (row, column) is centred at
+    // (x + column × width, y − row × height), so a script can touch one as a finger would.
+    Json::Value geometry = point(board.getCellPosition(0, 0));
+    geometry["width"] = GridObjectArray::kCellWidth;
+    geometry["height"] = GridObjectArray::kCellHeight;
+    state["cellGeometry"] = geometry;
+}
+
+// The map's open level buttons on screen, with their centres and the stars the record holds,
+// since they are no named widgets; a script taps a level and reads the progress from here.
+void describeMap(const PathLayer& map, Json::Value& state) {
+    Json::Value levels(Json::arrayValue);
+    const tp::Director* director = tp::Director::getInstance();
+    const tp::Vec2 origin = director->getVisibleOrigin();
+    const tp::Rect visible(origin.x, origin.y, director->getVisibleSize().width, director->getVisibleSize().height);
+    for (int level = 1; level <= LevelCatalog::kLevelCount; ++level) {
+        const LevelMenuItem* button = map.getLevelButton(level);
+        if (!button || !button->isVisible() || !button->isEnabled()) continue;
+        const tp::Size size = button->getContentSize();
+        const tp::Vec2 centre = button->convertToWorldSpace(tp::Vec2(size.width / 2, size.height / 2));
+        if (!visible.containsPoint(centre)) continue;
+        Json::Value out = point(centre);
+        out["level"] = level;
+        out["stars"] = map.getPlayData() ? map.getPlayData()->getLevelStarCount(level) : 0;
+        levels.append(out);
+    }
+    state["levels"] = levels;
 }
 
 // The lesson overlay and the unlock guide on screen, with their steps, so a
@@ -121,6 +157,12 @@ void describeTutorials(tp::Scene* scene, Json::Value& state) {
     if (auto* teach = dynamic_cast<KTTeachLayer*>(scene->getChildByTag(KTTeachLayer::kTag))) {
         Json::Value out(Json::objectValue);
         out["step"] = teach->getStep();
+        // The swap the pointing hand shows, so a script (or a browser test) can make it as a player would.
+        KTTeachLayer::Step step;
+        if (KTTeachLayer::stepOf(teach->getStep(), step) && step.hand) {
+            out["from"] = point(step.handFrom);
+            out["to"] = point(step.handTo);
+        }
         state["teach"] = out;
     }
     if (BaseGuide* guide = findChild<BaseGuide>(scene)) {
@@ -149,6 +191,8 @@ Json::Value StateReport::describe() {
     state["screen"] = screenName();
     state["language"] = localized("language");  // "english" or "chinese": the string file in use
     state["level"] = 0;
+    if (tp::Scene* scene = tp::Director::getInstance()->getRunningScene())
+        if (const PathLayer* map = findChild<PathLayer>(scene)) describeMap(*map, state);
     if (const GridObjectArray* board = GameScene::boardOf(tp::Director::getInstance()->getRunningScene())) {
         state["level"] = board->playData ? board->playData->level : 0;
         describeBoard(*board, state);

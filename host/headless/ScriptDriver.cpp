@@ -98,9 +98,11 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands() {
         {"swap", "ROW COL left|right|up|down", &ScriptDriver::swap, "drag 40 points from that cell's centre"},
         {"key", "back", &ScriptDriver::runKey, "the phone's back key"},
         {"state", "", &ScriptDriver::runState,
-         "one JSON line: the screen, the text language (`language`), the open dialogs, the lesson step (`teach`) or "
-         "unlock guide (`guide`) on screen, the named widgets a finger can press (`buttons`, with their centres), the "
-         "sounds since the last `state`, and on a board its counters and all 81 cells"},
+         "one JSON line: the screen, the text language (`language`), the open dialogs, the lesson step and the swap "
+         "its hand shows (`teach`) or unlock guide (`guide`) on screen, the named widgets a finger can press "
+         "(`buttons`, with their centres), on the map its open level buttons (`levels`, with their centres and "
+         "stars), the sounds since the last `state`, and on a board its counters, all 81 cells and where they stand "
+         "(`cellGeometry`)"},
         {"screenshot", "FILE.png", &ScriptDriver::runScreenshot, "render the running scene to a PNG"},
         {"quit", "", &ScriptDriver::runQuit, "exit 0"},
     };

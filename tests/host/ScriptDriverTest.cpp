@@ -112,6 +112,11 @@ TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
         folderOfAPlayerWhoWonUpTo(6));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0]["teach"]["step"].asInt(), 1) << text(seen[0]);
+    // Step 1's hand drags the piece at (495, 644) one cell right.
+    EXPECT_EQ(seen[0]["teach"]["from"]["x"].asFloat(), 495) << text(seen[0]);
+    EXPECT_EQ(seen[0]["teach"]["from"]["y"].asFloat(), 644);
+    EXPECT_EQ(seen[0]["teach"]["to"]["x"].asFloat(), 565);
+    EXPECT_EQ(seen[0]["teach"]["to"]["y"].asFloat(), 644);
     EXPECT_TRUE(seen[0]["guide"].isNull());
     // Level 7 opens the extra-steps item with its guide.
     EXPECT_TRUE(seen[1]["teach"].isNull()) << text(seen[1]);
@@ -119,4 +124,30 @@ TEST(ScriptDriver, StateNamesTheLessonAndTheGuideOnScreenWithTheirSteps) {
     EXPECT_GT(seen[1]["guide"]["step"].asInt(), 0);
     EXPECT_TRUE(seen[2]["teach"].isNull());
     EXPECT_TRUE(seen[2]["guide"].isNull()) << text(seen[2]);
+}
+
+// A script can walk a fresh player's way in by the points `state` gives: the map's open
+// level, its dialog's start button, and the lesson's swap, which lands on the cells that
+// `cellGeometry` places under it.
+TEST(ScriptDriver, StateGivesThePointsThatLeadFromTheMapIntoTheLesson) {
+    const std::vector<Json::Value> map = statesOf("frames 5\ntap 320 568\nwait 2\nstate\nquit\n");
+    ASSERT_EQ(map.size(), 1u);
+    ASSERT_EQ(map[0]["screen"].asString(), "map") << text(map[0]);
+    ASSERT_EQ(map[0]["levels"].size(), 1u) << "only level 1 is open: " << text(map[0]);
+    const Json::Value& one = map[0]["levels"][0];
+    EXPECT_EQ(one["level"].asInt(), 1);
+    EXPECT_EQ(one["stars"].asInt(), 0);
+
+    const std::string tapOne = "tap " + one["x"].asString() + " " + one["y"].asString() + "\n";
+    const std::vector<Json::Value> dialog = statesOf("frames 5\ntap 320 568\nwait 2\n" + tapOne + "wait 1\nstate\nquit\n");
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_EQ(dialog[0]["dialogs"][0].asString(), "LevelDetailLayer") << text(dialog[0]);
+
+    const std::vector<Json::Value> board = statesOf("level 1\nidle\nstate\nquit\n");
+    ASSERT_EQ(board.size(), 1u);
+    const Json::Value& geometry = board[0]["cellGeometry"];
+    const Json::Value& from = board[0]["teach"]["from"];
+    // Step 1's hand starts on the centre of the cell at row 3, column 7.
+    EXPECT_EQ(from["x"].asFloat(), geometry["x"].asFloat() + 7 * geometry["width"].asFloat()) << text(geometry);
+    EXPECT_EQ(from["y"].asFloat(), geometry["y"].asFloat() - 3 * geometry["height"].asFloat()) << text(geometry);
 }

@@ -23,11 +23,13 @@ struct Replay {
     std::vector<const char*> hashes;   // of each `state` line, in order
 };
 
-// Taken on the tree before the engine's modules were untangled (main at 5103dfd).
+// Taken again when `state` began to name the lesson hand's swap, the map's open levels and
+// where the cells stand; the state line as it was before still gave the hashes taken on
+// main at 5103dfd, so the play itself is unchanged.
 const Replay kReplays[] = {
-    {"jelly-ingredients.txt", {"08ac2aae7d8e7e85", "e33e1dc4d973fd2d"}},
-    {"score-gourd-jelly.txt", {"a8f3f4bcbdf24653", "4cf152f93b5aaf09", "a190566ad82aaea1"}},
-    {"win-lesson.txt", {"aeef695646092dcf", "7adce1c9eb75ee7a"}},
+    {"jelly-ingredients.txt", {"59b9073b3c42feb8", "0dfbd7183085c046"}},
+    {"score-gourd-jelly.txt", {"9fc280562b413b02", "6b0467d7a4f13fc6", "0dc9c4d970e9e02c"}},
+    {"win-lesson.txt", {"25e5f48ac3867514", "61960da87d9c4b0a"}},
 };
 
 void PrintTo(const Replay& replay, std::ostream* out) { *out << replay.script; }
