@@ -194,12 +194,17 @@ void ActionManager::compact() {
     if (busy_ > 0 || !dirty_) return;
     dirty_ = false;
     std::vector<Entry*> dead;
+    dead.swap(deadScratch_);
+    dead.clear();
     for (Entry* entry : entries_) {
         auto& list = entry->actions;
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         if (list.empty()) dead.push_back(entry);
     }
-    if (dead.empty()) return;
+    if (dead.empty()) {
+        keepScratch(dead);
+        return;
+    }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [](const Entry* entry) { return entry->actions.empty(); }),
                    entries_.end());
@@ -215,6 +220,12 @@ void ActionManager::compact() {
         }
         target->release();
     }
+    keepScratch(dead);
+}
+
+void ActionManager::keepScratch(std::vector<Entry*>& dead) {
+    dead.clear();
+    if (dead.capacity() > deadScratch_.capacity()) deadScratch_.swap(dead);
 }
 
 }  // namespace tp

@@ -55,12 +55,16 @@ private:
     void detach(Entry& entry, std::size_t index);
     // Drops empty slots and entries, once no update or removal is under way.
     void compact();
+    void keepScratch(std::vector<Entry*>& dead);
 
     std::vector<Entry*> entries_;  // in order of first action
     // Entries whose target has no action left, kept with their list's storage for the
     // next target: a turn starts and ends the actions of hundreds of pieces.
     std::vector<Entry*> spare_;
     static constexpr std::size_t kSpareEntries = 256;
+    // compact()'s list of emptied entries, kept for its storage: nearly every frame
+    // ends an action somewhere. A nested compact() finds it taken and makes its own.
+    std::vector<Entry*> deadScratch_;
     std::unordered_map<const Node*, Entry*> byTarget_;
     int busy_ = 0;                 // depth of update / removal calls in progress
     bool dirty_ = false;

@@ -104,13 +104,19 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (target) paused_.insert(target);
+    if (!target) return;
+    auto it = std::lower_bound(paused_.begin(), paused_.end(), target, std::less<const void*>());
+    if (it == paused_.end() || *it != target) paused_.insert(it, target);
 }
 
-void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
+void Scheduler::resumeTarget(const void* target) {
+    auto it = std::lower_bound(paused_.begin(), paused_.end(), target, std::less<const void*>());
+    if (it != paused_.end() && *it == target) paused_.erase(it);
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return target && !paused_.empty() && paused_.count(target) != 0;
+    return target && !paused_.empty() &&
+           std::binary_search(paused_.begin(), paused_.end(), target, std::less<const void*>());
 }
 
 void Scheduler::update(float rawDt) {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace tp {
@@ -77,8 +76,9 @@ private:
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    // Looked up for every timer and update each frame and on every node's cleanup.
-    std::unordered_set<const void*> paused_;
+    // Sorted. Looked up for every timer and update each frame; every node that leaves
+    // or enters the scene adds or drops itself, which a hashed set paid a malloc for.
+    std::vector<const void*> paused_;
     float timeScale_ = 1.0f;
     int updating_ = 0;
     bool sweeping_ = false;  // dead callbacks are being destroyed

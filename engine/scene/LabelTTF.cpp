@@ -80,6 +80,12 @@ constexpr std::size_t kKeptPictures = 64;
 
 std::size_t pixelBytes(const Picture& p) { return p.box ? static_cast<std::size_t>(p.box->pitch) * p.box->h : 0; }
 
+// One more holder of the same pixels; each holder's SDL_FreeSurface drops one count.
+SDL_Surface* sharedSurface(SDL_Surface* surface) {
+    ++surface->refcount;
+    return surface;
+}
+
 std::list<Picture>& keptPictures() {
     static std::list<Picture> pictures;  // the most recently shown first
     return pictures;
@@ -188,8 +194,9 @@ bool LabelTTF::refresh() {
     if (const Picture* kept = findPicture(text_, fontFile_, pointSize, dimensions_, hAlign_, vAlign_)) {
         lines_ = kept->lines;
         textHeight_ = kept->textHeight;
-        // Each label owns its texture, so the kept pixels are copied.
-        Texture* texture = kept->box ? Texture::createWithSurface(SDL_DuplicateSurface(kept->box.get())) : nullptr;
+        // Each label owns its texture, but no one writes into a texture's pixels, so
+        // the kept picture is shared by its count rather than copied.
+        Texture* texture = kept->box ? Texture::createWithSurface(sharedSurface(kept->box.get())) : nullptr;
         if (kept->box && !texture) logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());
         showPicture(texture, kept->boxW, kept->boxH);
         return true;
@@ -236,7 +243,7 @@ bool LabelTTF::refresh() {
                 const int x = static_cast<int>(std::lround((boxW - pictures[i]->w) * hShare));
                 mergeLine(box, pictures[i], x, top + lineSkip * static_cast<int>(i));
             }
-            if (SDL_Surface* copy = SDL_DuplicateSurface(box)) kept.reset(copy, SDL_FreeSurface);
+            kept.reset(sharedSurface(box), SDL_FreeSurface);
             texture = Texture::createWithSurface(box);
         }
         if (!texture) logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());

@@ -7,7 +7,11 @@ namespace {
 template <typename Match>
 Widget* seekWhere(Node* node, const Match& match) {
     if (!node) return nullptr;
-    if (auto* widget = dynamic_cast<Widget*>(node); widget && match(*widget)) return widget;
+    // The kind mark, not a dynamic_cast: a HUD is looked up by name dozens of times per level.
+    if (node->getKind() == Node::Kind::Widget) {
+        auto* widget = static_cast<Widget*>(node);
+        if (match(*widget)) return widget;
+    }
     node->sortAllChildren();
     for (Node* child : node->getChildren())
         if (Widget* found = seekWhere(child, match)) return found;

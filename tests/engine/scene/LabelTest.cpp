@@ -1,5 +1,6 @@
 // Labels: bitmap-font and atlas layout and drawing, system-font boxes, wrapping,
 // Chinese text, font lookup, and when the text picture is made again.
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -399,8 +400,9 @@ TEST_F(LabelTest, TheTextPictureIsMadeAgainOnlyWhenWhatItShowsChanges) {
     }
 }
 
-// A text shown before is copied from the kept picture: the same pixels, lines and box, in a
-// texture of the label's own, which a later change of the first label leaves alone.
+// A text shown before comes from the kept picture: the same pixels, lines and box, in a
+// texture of the label's own, which a later change of the first label leaves alone. The
+// pixels are shared, so they must outlive every holder but the last.
 TEST_F(LabelTest, ATextShownAgainHasTheSamePictureInATextureOfItsOwn) {
     const std::string text = "Score 2700 points in 20 moves";
     LabelTTF* first = LabelTTF::create(text, "Arial", 32, Size(260, 130), TextHAlignment::Center,
@@ -428,6 +430,20 @@ TEST_F(LabelTest, ATextShownAgainHasTheSamePictureInATextureOfItsOwn) {
     first->setString("1200");
     EXPECT_EQ(pixels(again), shown);
     EXPECT_EQ(again->getString(), text);
+
+    // The first label, its textures and the other go; the kept picture and `again` stay whole.
+    again->retain();
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(pixels(again), shown);
+    LabelTTF* later = LabelTTF::create(text, "Arial", 32, Size(260, 130), TextHAlignment::Center,
+                                       TextVAlignment::Center);
+    ASSERT_TRUE(later && later->getTexture());
+    EXPECT_EQ(pixels(later), shown);
+    later->retain();
+    again->release();
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(pixels(later), shown);
+    later->release();
 }
 
 TEST_F(LabelTest, FontNamesResolveToAFileAndEachFileAndSizeIsOpenedOnce) {
