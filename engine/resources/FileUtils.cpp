@@ -46,7 +46,12 @@ bool readPath(const std::string& path, std::vector<uint8_t>& bytes, std::string&
         error = "cannot open it";
         return false;
     }
-    uint8_t buffer[16384];
+    // Room for the whole file at its size on disk, so the 5 MB font is not copied
+    // again each time the vector grows.
+    std::error_code sizeError;
+    const std::uintmax_t expected = std::filesystem::file_size(path, sizeError);
+    if (!sizeError) bytes.reserve(static_cast<std::size_t>(expected));
+    uint8_t buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
     const bool failed = std::ferror(file) != 0;
@@ -74,7 +79,15 @@ std::string FileUtils::defaultResourceRoot() {
     return TUMBLEPLUM_DEFAULT_RESOURCES;
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { root_ = root; }
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+    ++generation_;
+}
+
+void FileUtils::clearChosenFolders() {
+    chosenFolders_.clear();
+    ++generation_;
+}
 
 bool FileUtils::resolve(const std::string& name, std::string& path, std::string& error) const {
     if (name.empty()) {
@@ -101,12 +114,23 @@ bool FileUtils::resolve(const std::string& name, std::string& path, std::string&
     return true;
 }
 
+bool FileUtils::stamp(const std::string& name, std::string& path, FileStamp& stamp) const {
+    std::string error;
+    std::error_code ec;
+    if (!resolve(name, path, error)) return false;
+    stamp.size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    stamp.changed = std::filesystem::last_write_time(path, ec);
+    return !ec;
+}
+
 void FileUtils::addChosenFolder(const std::string& folder) {
     if (folder.empty() || folder.front() != '/') {
         logError("FileUtils: a chosen folder must be absolute, not \"%s\"", folder.c_str());
         return;
     }
     chosenFolders_.push_back(folder.back() == '/' ? folder : folder + "/");
+    ++generation_;
 }
 
 bool FileUtils::inChosenFolder(const std::string& name, std::string& folded) const {

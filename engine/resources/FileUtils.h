@@ -15,10 +15,19 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tp {
+
+// A file's size and time of change on disk: what the parse caches compare to tell
+// whether a file changed since they read it.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    bool operator==(const FileStamp& other) const { return size == other.size && changed == other.changed; }
+};
 
 class FileUtils {
 public:
@@ -42,6 +51,9 @@ public:
     bool readFile(const std::string& name, std::vector<uint8_t>& bytes, std::string& error) const;
     // Resolves `name` without logging; false with the reason when refused.
     bool resolve(const std::string& name, std::string& path, std::string& error) const;
+    // Resolves `name` and reads its stamp; false, logging nothing, when it is
+    // refused or cannot be looked at on disk.
+    bool stamp(const std::string& name, std::string& path, FileStamp& stamp) const;
 
     // A file named outright by the user or a test, never looked up under the
     // root. Logs nothing: `error` tells why it failed.
@@ -49,7 +61,10 @@ public:
     // An absolute folder (tests' fixtures and temporary folders) whose files
     // may be named outright; clearChosenFolders forgets them all.
     void addChosenFolder(const std::string& folder);
-    void clearChosenFolders() { chosenFolders_.clear(); }
+    void clearChosenFolders();
+    // Grows whenever the root or the chosen folders change, that is whenever a
+    // name may resolve to another path: caches keyed by names as given check it.
+    unsigned long getLookupGeneration() const { return generation_; }
 
 private:
     FileUtils();
@@ -57,6 +72,7 @@ private:
 
     std::string root_;
     std::vector<std::string> chosenFolders_;
+    unsigned long generation_ = 0;
 };
 
 }  // namespace tp

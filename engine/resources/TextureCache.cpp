@@ -140,7 +140,19 @@ std::string TextureCache::keyFor(const std::string& path) {
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
-    const std::string key = keyFor(path);
+    const unsigned long generation = FileUtils::getInstance()->getLookupGeneration();
+    if (namedGeneration_ != generation) {
+        named_.clear();
+        namedGeneration_ = generation;
+    }
+    auto named = named_.find(path);
+    if (named != named_.end()) return named->second;
+    Texture* texture = addImageByKey(keyFor(path), path);
+    if (texture) named_.emplace(path, texture);
+    return texture;
+}
+
+Texture* TextureCache::addImageByKey(const std::string& key, const std::string& path) {
     auto found = textures_.find(key);
     if (found != textures_.end()) return found->second;
     if (preloads_.count(key)) return takePreloaded(key, path);
@@ -197,6 +209,7 @@ void TextureCache::reloadAllTextures() {
 void TextureCache::removeTexture(Texture* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
+            named_.clear();
             it->second->release();
             textures_.erase(it);
             return;
@@ -206,6 +219,7 @@ void TextureCache::removeTexture(Texture* texture) {
 
 void TextureCache::removeAll() {
     dropPreloads();
+    named_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }

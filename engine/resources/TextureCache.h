@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -51,6 +52,7 @@ private:
     TextureCache() = default;
     ~TextureCache();
     static std::string keyFor(const std::string& path);
+    Texture* addImageByKey(const std::string& key, const std::string& path);
     struct Decoded {
         SDL_Surface* surface = nullptr;  // RGBA32, owned by whoever takes it
         std::string error;
@@ -61,6 +63,10 @@ private:
     void dropPreloads();
 
     std::map<std::string, Texture*> textures_;  // retained
+    // Sprites name their pictures on every create: the name as given, to its texture,
+    // spares resolving the path each time. Dropped when a texture goes or the lookups change.
+    std::unordered_map<std::string, Texture*> named_;
+    unsigned long namedGeneration_ = 0;
     struct Preload {
         ~Preload();
         DecodeJobs::Ticket job;

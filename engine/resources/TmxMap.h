@@ -8,6 +8,7 @@
 // place things on screen do that themselves.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ namespace tp {
 class TmxMap : public Ref {
 public:
     // Reads the file through FileUtils. Null, with one logged error naming the
-    // file, when it is missing, not XML or not a <map>.
+    // file, when it is missing, not XML or not a <map>. A file read before and
+    // unchanged on disk since (same size and time of change) is not parsed
+    // again: the map is built from what the first read kept, with the same
+    // values and log lines. A file that fails is never kept.
     static TmxMap* create(const std::string& file);
     // The same from a file the user or a test chose (FileUtils::readChosenFile):
     // any path, not an asset name.
@@ -48,8 +52,20 @@ public:
     const TmxObjectGroup* getObjectGroup(const std::string& name) const;
 
 private:
+    // What a parse of the text keeps: the <map> element's size attributes as
+    // written (each map reads them into numbers, so each logs its own range
+    // errors), its properties and its groups. Maps of the same unchanged file share it.
+    struct Parsed {
+        bool hasSize[4] = {};
+        std::string sizeTexts[4];  // width, height, tilewidth, tileheight
+        TmxProperties properties;
+        std::vector<TmxObjectGroup> groups;
+    };
+    // Null, with the reason logged, when the text is not XML or has no <map>.
+    static std::shared_ptr<const Parsed> parse(const std::string& xml, const std::string& name);
+
     TmxMap() = default;
-    bool initWithXml(const std::string& xml, const std::string& name);
+    void initWithParsed(const Parsed& parsed, const std::string& name);
 
     std::string name_;
     int width_ = 0, height_ = 0;

@@ -64,7 +64,7 @@ public:
     void onExit() override;
 
 protected:
-    Layer() = default;
+    Layer() { setKind(Kind::Layer); }
     static TouchDispatcher* touchDispatcher();
 
 private:

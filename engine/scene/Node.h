@@ -165,8 +165,14 @@ public:
 
     std::string describe() const;
 
+    // What a touch's hit test asks of every node it walks: answered from a mark the
+    // class sets when built, not a dynamic_cast per node and touch.
+    enum class Kind : uint8_t { Plain, Layer, Widget };
+    Kind getKind() const { return kind_; }
+
 protected:
     Node();
+    void setKind(Kind kind) { kind_ = kind; }
     // Called after the displayed opacity or colour changed (sprites refresh their tint).
     virtual void updateDisplayedLook() {}
     // Recomputes the displayed opacity and colour from the parent's and passes them on.
@@ -200,6 +206,7 @@ protected:
     bool cascadeOpacity_ = false, cascadeColor_ = false;
 
     bool running_ = false;
+    Kind kind_ = Kind::Plain;
 
 private:
     static unsigned nextArrival_;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -423,8 +422,7 @@ Widget* Reading::makeCheckBox(const Json::Value& entry, const std::string& path)
 // so each file is parsed once: a later read that finds the file unchanged on disk (same
 // size and time of change) takes the parsed document. A file that fails is never kept.
 struct ParsedFile {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type changed;
+    FileStamp stamp;
     std::shared_ptr<const Json::Value> document;
 };
 
@@ -471,15 +469,12 @@ namespace {
 std::shared_ptr<const Json::Value> documentOfFile(const std::string& path) {
     static std::mutex guard;  // a screen may prepare its layout away from the main thread
     std::string full, error;
-    std::error_code ec;
     ParsedFile seen;
-    const bool known = FileUtils::getInstance()->resolve(path, full, error) &&
-                       (seen.size = std::filesystem::file_size(full, ec), !ec) &&
-                       (seen.changed = std::filesystem::last_write_time(full, ec), !ec);
+    const bool known = FileUtils::getInstance()->stamp(path, full, seen.stamp);
     if (known) {
         const std::lock_guard<std::mutex> lock(guard);
         auto cached = parsedFiles().find(full);
-        if (cached != parsedFiles().end() && cached->second.size == seen.size && cached->second.changed == seen.changed)
+        if (cached != parsedFiles().end() && cached->second.stamp == seen.stamp)
             return cached->second.document;
     }
     std::vector<uint8_t> bytes;

@@ -12,9 +12,9 @@ namespace {
 // the node, then the children drawn under it. Hidden nodes hide their subtree.
 Widget* topmostAt(Node* node, Vec2 point, bool isRoot) {
     if (!node->isVisible()) return nullptr;
-    // Asked once: a widget is never a layer, so only other nodes are asked whether they are one.
-    auto* widget = dynamic_cast<Widget*>(node);
-    if (!isRoot && !widget && dynamic_cast<Layer*>(node)) return nullptr;
+    const Node::Kind kind = node->getKind();
+    if (!isRoot && kind == Node::Kind::Layer) return nullptr;
+    Widget* widget = kind == Node::Kind::Widget ? static_cast<Widget*>(node) : nullptr;
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     std::size_t front = 0;

@@ -63,7 +63,7 @@ public:
 
 
 protected:
-    Widget() = default;
+    Widget() { setKind(Kind::Widget); }
     // The picture to show changed: pressed, bright or enabled.
     virtual void refreshLook() {}
     // A touch that began here was lifted inside (check boxes toggle here).

@@ -82,6 +82,52 @@ TEST_F(TextureCacheTest, ReloadKeepsTheTextureAndTakesTheFileAsItIsNow) {
     fs::remove_all(folder);
 }
 
+// A name is remembered with its texture, until the root or the chosen folders change
+// (the name may then be another file) or the texture leaves the cache.
+TEST_F(TextureCacheTest, ANameFindsItsFileAgainWhenTheLookupsChangeOrItsTextureGoes) {
+    const std::string redFolder = makeTempFolder("texturenames"), blueFolder = makeTempFolder("texturenames");
+    writeSolidPng(redFolder + "/piece.png", 255, 0, 0);
+    writeSolidPng(blueFolder + "/piece.png", 0, 0, 255);
+    SDL_PixelFormat* rgba = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    TextureCache* cache = TextureCache::getInstance();
+    FileUtils* files = FileUtils::getInstance();
+
+    files->setResourceRoot(redFolder);
+    Texture* red = cache->addImage("piece.png");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(cache->addImage("piece.png"), red);
+    files->setResourceRoot(blueFolder);
+    Texture* blue = cache->addImage("piece.png");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NE(blue, red);
+    EXPECT_EQ(pixel(blue, 0, 0), SDL_MapRGBA(rgba, 0, 0, 255, 255));
+    files->setResourceRoot(redFolder);
+    EXPECT_EQ(cache->addImage("piece.png"), red);
+
+    // An absolute name is refused until its folder is chosen.
+    const std::string outright = blueFolder + "/other.png";
+    fs::copy_file(blueFolder + "/piece.png", outright);
+    EXPECT_EQ(cache->addImage(outright), nullptr);
+    EXPECT_TRUE(errorsMention("not an asset name"));
+    files->addChosenFolder(blueFolder);
+    Texture* chosen = cache->addImage(outright);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(pixel(chosen, 0, 0), SDL_MapRGBA(rgba, 0, 0, 255, 255));
+    files->clearChosenFolders();
+
+    // A removed texture is not handed out again (a sprite still holds this one).
+    red->retain();
+    cache->removeTexture(red);
+    Texture* fresh = cache->addImage("piece.png");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, red);
+    EXPECT_EQ(pixel(fresh, 0, 0), SDL_MapRGBA(rgba, 255, 0, 0, 255));
+    red->release();
+    SDL_FreeFormat(rgba);
+    fs::remove_all(redFolder);
+    fs::remove_all(blueFolder);
+}
+
 // Pictures decoded ahead on workers: the texture a later addImage gives is the one
 // every later call gives, of the file's size, with the file's pixels once anything
 // asks; a broken one is reported then, and the game goes on.

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml2.h>
+
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -49,6 +56,7 @@ protected:
     void TearDown() override {
         tp::AutoreleasePool::current().drain();
         tp::setLogSink(nullptr);
+        tp::FileUtils::getInstance()->setResourceRoot(tp::FileUtils::defaultResourceRoot());
     }
     std::vector<std::string> errors;
 };
@@ -179,3 +187,93 @@ TEST_F(TmxMapTest, MapSizesAreKeptWithinRange) {
         EXPECT_NE(errors[0].find("level/odd.tmx: " + std::string(c.named)), std::string::npos) << errors[0];
     }
 }
+
+namespace {
+
+// A level file read again, unchanged, gives a map of its own with the same values and
+// the same complaints; one changed on disk (even to the same size) is read anew; one that
+// turned bad is refused with its error, and the good file after it is read, not the bad.
+TEST_F(TmxMapTest, AFileReadAgainIsAFreshMapOfTheFileAsItIsNow) {
+    const std::string folder = makeTempFolder("tmxmap");
+    tp::FileUtils::getInstance()->setResourceRoot(folder);
+    const std::string file = folder + "/level.tmx";
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::trunc) << text; };
+    const char* kFirst = R"(<map width="99999" height="8"><properties><property name="moveLimit" value="20"/></properties>
+ <objectgroup name="gridLayer"><object name="grid" x="70" y="152.5" width="70" height="76"/></objectgroup></map>)";
+    write(kFirst);
+    tp::TmxMap* first = tp::TmxMap::create("level.tmx");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string complaint = errors[0];
+    EXPECT_NE(complaint.find("level.tmx: map width"), std::string::npos) << complaint;
+
+    errors.clear();
+    tp::TmxMap* second = tp::TmxMap::create("level.tmx");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(errors, std::vector<std::string>{complaint});
+    EXPECT_EQ(second->getWidth(), 10000);
+    EXPECT_EQ(second->getHeight(), 8);
+    EXPECT_EQ(second->getIntProperty("moveLimit"), 20);
+    ASSERT_NE(second->getObjectGroup("gridLayer"), nullptr);
+    ASSERT_EQ(second->getObjectGroup("gridLayer")->objects.size(), 1u);
+    EXPECT_EQ(second->getObjectGroup("gridLayer")->objects[0].y, 152.5f);
+    EXPECT_NE(&second->getObjectGroup("gridLayer")->objects, &first->getObjectGroup("gridLayer")->objects);
+
+    // The same length, another time of change: read again.
+    std::string same(kFirst);
+    same.replace(same.find("\"20\""), 4, "\"35\"");
+    write(same);
+    const auto later = std::filesystem::last_write_time(file) + std::chrono::seconds(5);
+    std::filesystem::last_write_time(file, later);
+    errors.clear();
+    tp::TmxMap* changed = tp::TmxMap::create("level.tmx");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->getIntProperty("moveLimit"), 35);
+    EXPECT_EQ(errors.size(), 1u);
+
+    errors.clear();
+    write("<map width=\"3\"><objectgroup>");
+    EXPECT_EQ(tp::TmxMap::create("level.tmx"), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("level.tmx is not XML"), std::string::npos) << errors[0];
+    errors.clear();
+    EXPECT_EQ(tp::TmxMap::create("level.tmx"), nullptr);  // still bad: not kept, so refused again
+    EXPECT_EQ(errors.size(), 1u);
+    write("<map width=\"3\" height=\"4\"/>");
+    tp::TmxMap* mended = tp::TmxMap::create("level.tmx");
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->getWidth(), 3);
+    EXPECT_TRUE(mended->getObjectGroups().empty());
+
+    // Another root holds another file of that name.
+    const std::string other = makeTempFolder("tmxmap-other");
+    std::ofstream(other + "/level.tmx") << "<map width=\"6\"/>";
+    tp::FileUtils::getInstance()->setResourceRoot(other);
+    tp::TmxMap* elsewhere = tp::TmxMap::create("level.tmx");
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->getWidth(), 6);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(other);
+}
+
+// Object positions read as tinyxml2's own float reading reads them, odd text included.
+TEST_F(TmxMapTest, ObjectNumbersReadAsTheXmlLibraryReadsThem) {
+    for (const char* text : {"152.5", " 3e1", "-0.25", "70px", "abc", "", "1e60", "0x1p3", "+.5", "nan"}) {
+        SCOPED_TRACE(text);
+        const std::string xml = std::string("<map><objectgroup><object x=\"") + text + "\"/></objectgroup></map>";
+        tp::TmxMap* map = tp::TmxMap::createWithXml(xml, "inline");
+        ASSERT_NE(map, nullptr);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.Parse(xml.c_str()), tinyxml2::XML_SUCCESS);
+        const float expected = doc.RootElement()->FirstChildElement()->FirstChildElement()->FloatAttribute("x");
+        const float read = map->getObjectGroups().at(0).objects.at(0).x;
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(read));
+        } else {
+            EXPECT_EQ(read, expected);
+        }
+    }
+}
+
+}  // namespace
