@@ -214,9 +214,10 @@ describe('the page\'s clock', () => {
       // The first and last reading may fall on either side of a game frame.
       assert.ok(m.frames <= m.displayFrames + 1, `game frames follow the display's: ${JSON.stringify(m)}`);
       assert.ok(m.frames >= m.displayFrames - 1, `every display frame runs the game: ${JSON.stringify(m)}`);
-      // Game time never outruns the clock; a frame longer than 0.1 s advances 0.1 s only, so a
-      // loaded machine may fall behind, but not to half speed.
-      assert.ok(m.gameMs <= m.wallMs + 20, `game time does not run ahead: ${JSON.stringify(m)}`);
+      // Game time never outruns the clock by more than the one frame (at most 0.1 s) that the
+      // first reading may have missed; a frame longer than 0.1 s advances 0.1 s only, so a loaded
+      // machine may fall behind, but not to half speed.
+      assert.ok(m.gameMs <= m.wallMs + 100, `game time does not run ahead: ${JSON.stringify(m)}`);
       assert.ok(m.gameMs >= m.wallMs / 2, `game time keeps up with the clock: ${JSON.stringify(m)}`);
     });
   });
