@@ -136,9 +136,9 @@ async function desktopBoard(fast) {
 }
 
 async function desktopStartup() {
-  const { stdout } = await run('xvfb-run', ['-a', STARTUP_BENCH, '--benchmark_filter=Window', '--benchmark_format=json'],
+  const { stdout } = await run('xvfb-run', ['-a', STARTUP_BENCH, '--benchmark_filter=^BM_StartupToFirstFrameWindow', '--benchmark_format=json'],
                                { timeout: 300000, env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' } });
-  const result = JSON.parse(stdout).benchmarks.find((b) => b.run_type !== 'aggregate') || {};
+  const result = JSON.parse(stdout).benchmarks.find((b) => b.run_type !== 'aggregate' && b.name.startsWith('BM_StartupToFirstFrameWindow')) || {};
   return { ms: result.real_time, name: result.name };
 }
 
