@@ -79,6 +79,10 @@ bool Page::start() {
     }
     renderer_ = tp::SdlRenderer::createForWindow(window_);
     if (!renderer_) return false;
+    // A renderer made without vsync sets swap interval 0, which SDL's browser backend turns into
+    // a setTimeout(0) main loop: frames nobody sees, a starved compositor and touches answered late.
+    // The game's frames go back to the page's own (requestAnimationFrame).
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
     // What start-up handed to the decoders (the effects, the rest of the sheets) is done before the first frame.
     tp::DecodeJobs::getInstance()->runQueued();

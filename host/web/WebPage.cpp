@@ -19,6 +19,9 @@ EMSCRIPTEN_KEEPALIVE long tp_frames() {
     return loop ? loop->frames() : 0;
 }
 
+// Seconds of game time so far (the Director's), to hold against the page's clock.
+EMSCRIPTEN_KEEPALIVE double tp_elapsed() { return tp::Director::getInstance()->getElapsedTime(); }
+
 // The headless driver"s `state` line, the same JSON; "" before the game started.
 EMSCRIPTEN_KEEPALIVE const char* tp_state() {
     static std::string text;
@@ -61,6 +64,7 @@ EM_JS(void, tp_page_install, (), {
     var api = window.tumbleplum || {};
     api.firstFrameMs = api.firstFrameMs || null;
     Object.defineProperty(api, "frames", {get: function() { return _tp_frames(); }, configurable: true});
+    Object.defineProperty(api, "elapsed", {get: function() { return _tp_elapsed(); }, configurable: true});
     Object.defineProperty(api, "ready", {get: function() { return _tp_frames() > 0; }, configurable: true});
     Object.defineProperty(api, "persistent", {get: function() { return !!_tp_persistent(); }, configurable: true});
     Object.defineProperty(api, "syncs", {get: function() { return _tp_syncs(); }, configurable: true});

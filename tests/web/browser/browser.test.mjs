@@ -189,6 +189,40 @@ describe('a player in the browser', () => {
   });
 });
 
+describe('the page\'s clock', () => {
+  // A game frame per display frame, and game time at the clock's pace: frames run on a timer of
+  // their own are never shown, starve the page's drawing and answer touches late.
+  test('runs one game frame per display frame, its game time keeping to the clock', { timeout: 120000 }, async (t) => {
+    await withGame(t, server.url, {}, async (game) => {
+      await game.waitReady();
+      await game.waitFor('the start screen', (s) => STAND_IN || s.screen === 'start', 20000);
+      const m = await game.page.evaluate(() => new Promise((done) => {
+        const t = window.tumbleplum;
+        const at = () => ({ wall: performance.now(), frames: t.frames, elapsed: t.elapsed });
+        let displayFrames = 0, first = null;
+        const tick = () => {
+          if (first === null) first = at(); else displayFrames++;
+          if (performance.now() - first.wall < 2000) { requestAnimationFrame(tick); return; }
+          const last = at();
+          done({ displayFrames, frames: last.frames - first.frames, wallMs: last.wall - first.wall,
+                 gameMs: (last.elapsed - first.elapsed) * 1000 });
+        };
+        requestAnimationFrame(tick);
+      }));
+      log(`clock: ${m.frames} game frames in ${m.displayFrames} display frames; ${Math.round(m.gameMs)} ms of game time in ${Math.round(m.wallMs)} ms`);
+      assert.ok(m.displayFrames > 0, 'the page drew');
+      // The first and last reading may fall on either side of a game frame.
+      assert.ok(m.frames <= m.displayFrames + 1, `game frames follow the display's: ${JSON.stringify(m)}`);
+      assert.ok(m.frames >= m.displayFrames - 1, `every display frame runs the game: ${JSON.stringify(m)}`);
+      // Game time never outruns the clock by more than the one frame (at most 0.1 s) that the
+      // first reading may have missed; a frame longer than 0.1 s advances 0.1 s only, so a loaded
+      // machine may fall behind, but not to half speed.
+      assert.ok(m.gameMs <= m.wallMs + 100, `game time does not run ahead: ${JSON.stringify(m)}`);
+      assert.ok(m.gameMs >= m.wallMs / 2, `game time keeps up with the clock: ${JSON.stringify(m)}`);
+    });
+  });
+});
+
 describe('the page when something is missing', () => {
   for (const name of ['tumbleplum.wasm', 'tumbleplum.data', 'tumbleplum.js']) {
     test(`a failed download of ${name} shows a retry, which then starts the game`, { timeout: 120000 }, async (t) => {

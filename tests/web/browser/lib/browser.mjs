@@ -129,8 +129,8 @@ export class BrowserGame {
   }
 
   // Waits `ms`, then until two screenshots half a second apart are the same (at most `limitMs`):
-  // the page's game clock need not keep the wall clock's pace, so an animation's length in
-  // seconds does not say when it has ended here.
+  // a frame longer than 0.1 s advances the game by 0.1 s only, so on a loaded machine an
+  // animation's length in seconds does not say when it has ended here.
   async settle(ms, limitMs = 30000) {
     await this.pause(ms);
     const until = Date.now() + limitMs;
