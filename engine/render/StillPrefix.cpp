@@ -1,0 +1,116 @@
+#include "engine/render/StillPrefix.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+namespace tp {
+
+namespace {
+
+// Rasterizers snap vertices to a sub-pixel grid; 1/256 of a pixel is as fine as any.
+constexpr float kSnap = 1.0f / 256;
+
+// Whether the edge from a to b runs along a row through pixel centres (y = k + 0.5).
+bool rowEdgeThroughCentres(const SDL_FPoint& a, const SDL_FPoint& b) {
+    if (std::fabs(a.y - b.y) > kSnap) return false;
+    const float fraction = a.y - std::floor(a.y);
+    return std::fabs(fraction - 0.5f) <= kSnap;
+}
+
+uint32_t packColor(const SDL_Color& c) {
+    return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
+           static_cast<uint32_t>(c.a) << 24;
+}
+
+}  // namespace
+
+void StillPrefix::readLeading(const DrawList& list, const SDL_Vertex* pixelVertices) {
+    current_.clear();
+    area_.clear();
+    double area = 0;
+    const std::vector<uint32_t>& indices = list.indices();
+    for (const DrawCommand& command : list.commands()) {
+        if (command.kind != DrawCommand::Kind::Triangles) return;
+        Key key;
+        std::memset(&key, 0, sizeof key);  // the padding compares too
+        key.texture = command.texture ? command.texture->serial() : 0;
+        key.version = command.texture ? command.texture->version() : 0;
+        key.aliased = command.texture && command.texture->isAliased();
+        key.blend = static_cast<uint8_t>(command.blend);
+        for (std::size_t i = 0; i + 3 <= command.indexCount; i += 3) {
+            const SDL_Vertex* corner[3];
+            for (int k = 0; k < 3; ++k) corner[k] = &pixelVertices[indices[command.firstIndex + i + k]];
+            if (rowEdgeThroughCentres(corner[0]->position, corner[1]->position) ||
+                rowEdgeThroughCentres(corner[1]->position, corner[2]->position) ||
+                rowEdgeThroughCentres(corner[2]->position, corner[0]->position))
+                return;
+            for (int k = 0; k < 3; ++k) {
+                key.v[k][0] = corner[k]->position.x;
+                key.v[k][1] = corner[k]->position.y;
+                key.v[k][2] = corner[k]->tex_coord.x;
+                key.v[k][3] = corner[k]->tex_coord.y;
+                key.color[k] = packColor(corner[k]->color);
+            }
+            const float ax = key.v[1][0] - key.v[0][0], ay = key.v[1][1] - key.v[0][1];
+            const float bx = key.v[2][0] - key.v[0][0], by = key.v[2][1] - key.v[0][1];
+            area += std::fabs(ax * by - ay * bx) / 2;
+            current_.push_back(key);
+            area_.push_back(area);
+        }
+    }
+}
+
+std::size_t StillPrefix::commonRun(const std::vector<Key>& a, const std::vector<Key>& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    std::size_t i = 0;
+    while (i < n && std::memcmp(&a[i], &b[i], sizeof(Key)) == 0) ++i;
+    return i;
+}
+
+StillPrefix::Plan StillPrefix::plan(const DrawList& list, const SDL_Vertex* pixelVertices, Color4B clear, int width,
+                                    int height) {
+    if (clear.r != clear_.r || clear.g != clear_.g || clear.b != clear_.b || clear.a != clear_.a || width != width_ ||
+        height != height_) {
+        forget();
+        clear_ = clear;
+        width_ = width;
+        height_ = height;
+    }
+    readLeading(list, pixelVertices);
+    Plan plan;
+    const bool holds = !held_.empty() && commonRun(current_, held_) == held_.size();
+    // Ages: one more frame for what the last frame drew alike, a new start for the rest.
+    const std::size_t alike = commonRun(current_, last_);
+    age_.resize(current_.size());
+    for (std::size_t i = 0; i < age_.size(); ++i) age_[i] = i < alike ? age_[i] + 1 : 0;
+    std::size_t steady = 0;
+    while (steady < age_.size() && age_[steady] >= kSteadyFrames) ++steady;
+    const double screen = static_cast<double>(width) * height;
+    const double heldArea = holds ? area_[held_.size() - 1] : 0;
+    const double steadyArea = steady > 0 ? area_[steady - 1] : 0;
+    // Draw the picture anew when it no longer holds and enough stands still, or when a
+    // good deal more than it holds has come to stand still.
+    const bool worth = steadyArea >= kWorthScreens * screen && (!holds || steadyArea - heldArea >= screen / 4);
+    if (worth && (!holds || steady > held_.size())) {
+        held_.assign(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(steady));
+        plan.fromPicture = steady;
+        plan.redraw = true;
+    } else if (holds) {
+        plan.fromPicture = held_.size();
+    }
+    last_.swap(current_);
+    return plan;
+}
+
+void StillPrefix::forget() {
+    held_.clear();
+    last_.clear();
+    age_.clear();
+}
+
+}  // namespace tp
