@@ -222,16 +222,23 @@ std::size_t SdlRenderer::layStill(const DrawList& list) {
             return 0;
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-        SDL_RenderClear(renderer_);
-        std::size_t left = plan.fromPicture;
+        if (plan.fresh) {
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderClear(renderer_);
+        }
+        // Triangles [drawFrom, fromPicture), wherever batches begin and end.
+        std::size_t first = 0;
         for (const DrawCommand& command : list.commands()) {
-            if (left == 0) break;
             const std::size_t triangles = command.indexCount / 3;
-            DrawCommand part = command;
-            if (triangles > left) part.indexCount = left * 3;
-            drawTriangles(list, part);
-            left -= std::min(left, triangles);
+            const std::size_t from = std::max(first, plan.drawFrom), to = std::min(first + triangles, plan.fromPicture);
+            if (from < to) {
+                DrawCommand part = command;
+                part.firstIndex += (from - first) * 3;
+                part.indexCount = (to - from) * 3;
+                drawTriangles(list, part);
+            }
+            first += triangles;
+            if (first >= plan.fromPicture) break;
         }
         SDL_SetRenderTarget(renderer_, nullptr);
         applyClip();

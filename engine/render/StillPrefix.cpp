@@ -93,15 +93,21 @@ StillPrefix::Plan StillPrefix::plan(const DrawList& list, const SDL_Vertex* pixe
     const double screen = static_cast<double>(width) * height;
     const double heldArea = holds ? area_[held_.size() - 1] : 0;
     const double steadyArea = steady > 0 ? area_[steady - 1] : 0;
-    // Draw the picture anew when it no longer holds and enough stands still, or when a
-    // good deal more than it holds has come to stand still.
-    const bool worth = steadyArea >= kWorthScreens * screen && (!holds || steadyArea - heldArea >= screen / 4);
-    if (worth && (!holds || steady > held_.size())) {
-        held_.assign(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(steady));
-        plan.fromPicture = steady;
-        plan.redraw = true;
-    } else if (holds) {
+    if (holds) {
         plan.fromPicture = held_.size();
+        // What has come to stand still on top of it is drawn over what it holds, once
+        // there is enough of it to be worth a switch of target.
+        if (steady > held_.size() && steadyArea - heldArea >= screen / 16) {
+            plan.redraw = true;
+            plan.drawFrom = held_.size();
+            plan.fromPicture = steady;
+            held_.assign(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(steady));
+        }
+    } else if (steadyArea >= kWorthScreens * screen) {
+        // Lost: drawn anew from what stands still now.
+        plan.redraw = plan.fresh = true;
+        plan.fromPicture = steady;
+        held_.assign(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(steady));
     }
     last_.swap(current_);
     return plan;

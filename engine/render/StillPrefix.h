@@ -31,8 +31,11 @@ public:
     struct Plan {
         // Leading triangles the picture holds this frame (0: draw everything as usual).
         std::size_t fromPicture = 0;
-        // Draw the picture anew first, from that many leading triangles.
+        // Before it is laid down, triangles [drawFrom, fromPicture) are drawn into the
+        // picture: over what it holds, or over the clear when `fresh`.
         bool redraw = false;
+        bool fresh = false;
+        std::size_t drawFrom = 0;
     };
 
     // Plans the frame whose list is `list`, its vertices already in pixels. Call

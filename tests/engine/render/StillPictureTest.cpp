@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -60,7 +61,7 @@ TEST(StillPrefixTest, KeepsWhatHasStoodStillLongEnoughAndDrawsItOnce) {
     for (; frame < kSteady; ++frame) EXPECT_EQ(planOf(still, sceneAt(frame)).fromPicture, 0u) << "frame " << frame;
     // The backdrop and the cells, two triangles each; the moving quad stays out.
     const tp::StillPrefix::Plan first = planOf(still, sceneAt(frame++));
-    EXPECT_TRUE(first.redraw);
+    EXPECT_TRUE(first.redraw && first.fresh);
     EXPECT_EQ(first.fromPicture, 18u);
     for (int i = 0; i < 5; ++i) {
         const tp::StillPrefix::Plan next = planOf(still, sceneAt(frame++));
@@ -96,11 +97,16 @@ TEST(StillPrefixTest, LetsGoOfThePictureWhenWhatItHoldsChanges) {
         // What still matches stays in the picture, drawn anew without the rest.
         const tp::StillPrefix::Plan now = planOf(still, c.changed(frame++));
         EXPECT_EQ(now.fromPicture, c.now) << c.name;
-        EXPECT_EQ(now.redraw, c.now > 0) << c.name;
+        EXPECT_EQ(now.redraw && now.fresh, c.now > 0) << c.name;
         tp::StillPrefix::Plan later;
         for (int i = 0; i <= kSteady && later.fromPicture != c.later; ++i) later = planOf(still, c.changed(frame++));
         EXPECT_EQ(later.fromPicture, c.later) << c.name;
+        // What comes to stand still later is drawn over what the picture holds.
         EXPECT_EQ(later.redraw, c.later != c.now) << c.name;
+        EXPECT_EQ(later.fresh, c.now == 0) << c.name;
+        if (later.redraw) {
+            EXPECT_EQ(later.drawFrom, c.now) << c.name;
+        }
     }
 }
 
@@ -140,7 +146,7 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         // The tests ask SDL for its dummy video; this one needs the X server's GL.
         SDL_setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no X video: " << SDL_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "a display but no X video: " << SDL_GetError();
         window_ = SDL_CreateWindow("still", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         renderer_ = tp::SdlRenderer::createForWindow(window_);
@@ -158,7 +164,6 @@ protected:
         if (backdrop_) backdrop_->release();
         renderer_.reset();
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (!folder_.empty()) std::filesystem::remove_all(folder_);
         tp::AutoreleasePool::current().drain();
     }
@@ -176,7 +181,8 @@ protected:
                                       {{100, 100}, tp::Color4B(0, 0, 255, 200), {1, 0}},
                                       {{70, 90}, tp::Color4B(255, 255, 0, 200), {0, 0}}};
         list.addQuad(glass_, turned);
-        addPictureQuad(list, glass_, static_cast<float>(frame % 120) + 0.3f, 95, 24, 20, tp::Color4B(255, 255, 255, 255));
+        const int at = moverRestsAt_ >= 0 ? std::min(frame, moverRestsAt_) : frame % 120;
+        addPictureQuad(list, glass_, static_cast<float>(at) + 0.3f, 75, 60, 40, tp::Color4B(255, 255, 255, 255));
         return list;
     }
 
@@ -220,12 +226,18 @@ protected:
     tp::Texture* backdrop_ = nullptr;
     tp::Texture* glass_ = nullptr;
     float glassY_ = 12.25f;
+    int moverRestsAt_ = -1;  // the frame the moving picture stops at (never if negative)
     int saved_ = 0;
 };
 
 TEST_F(StillPictureTest, AFrameLaidFromThePictureLooksAsOneDrawnWhole) {
     // Everything but the moving picture: 2 + 12 + 2 + 2 triangles.
     expectSameAsWhole(kSteady + 5, [this](int f) { return scene(f); }, 18);
+}
+
+TEST_F(StillPictureTest, WhatComesToRestIsDrawnOverThePictureAndLooksTheSame) {
+    moverRestsAt_ = 10;
+    expectSameAsWhole(10 + kSteady + 5, [this](int f) { return scene(f); }, 20);
 }
 
 TEST_F(StillPictureTest, RowEdgesThroughPixelCentresAreDrawnInTheWindow) {
