@@ -108,6 +108,9 @@ private:
     // Lays down the picture of the frame's still leading triangles, drawing it anew
     // first when the plan says so; returns how many triangles it stood for.
     std::size_t layStill(const DrawList& list);
+    // Makes `picture` (made on first use) the target; false, and the pictures off, if it cannot.
+    bool targetStill(SDL_Texture*& picture);
+    void drawLeading(const DrawList& list, std::size_t from, std::size_t to);
     void dropStill();
 
     SDL_Renderer* renderer_;
@@ -132,7 +135,8 @@ private:
     uint32_t batchFirstVertex_ = 0, batchEndVertex_ = 0;
     std::vector<int> rebasedIndices_;
     StillPrefix still_;
-    SDL_Texture* stillPicture_ = nullptr;
+    SDL_Texture* stillBase_ = nullptr;
+    SDL_Texture* stillTop_ = nullptr;
     bool stillOn_ = false;
     bool freshFrame_ = false;  // nothing drawn since the clear
     Color4B clear_{0, 0, 0, 255};

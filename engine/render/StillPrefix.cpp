@@ -72,6 +72,12 @@ std::size_t StillPrefix::commonRun(const std::vector<Key>& a, const std::vector<
     return i;
 }
 
+std::size_t StillPrefix::runOfAge(unsigned frames) const {
+    std::size_t run = 0;
+    while (run < age_.size() && age_[run] >= frames) ++run;
+    return run;
+}
+
 StillPrefix::Plan StillPrefix::plan(const DrawList& list, const SDL_Vertex* pixelVertices, Color4B clear, int width,
                                     int height) {
     if (clear.r != clear_.r || clear.g != clear_.g || clear.b != clear_.b || clear.a != clear_.a || width != width_ ||
@@ -82,39 +88,69 @@ StillPrefix::Plan StillPrefix::plan(const DrawList& list, const SDL_Vertex* pixe
         height_ = height;
     }
     readLeading(list, pixelVertices);
-    Plan plan;
-    const bool holds = !held_.empty() && commonRun(current_, held_) == held_.size();
     // Ages: one more frame for what the last frame drew alike, a new start for the rest.
     const std::size_t alike = commonRun(current_, last_);
     age_.resize(current_.size());
     for (std::size_t i = 0; i < age_.size(); ++i) age_[i] = i < alike ? age_[i] + 1 : 0;
-    std::size_t steady = 0;
-    while (steady < age_.size() && age_[steady] >= kSteadyFrames) ++steady;
+    last_.swap(current_);  // current_ is last_ from here on
+    const std::vector<Key>& now = last_;
+
     const double screen = static_cast<double>(width) * height;
-    const double heldArea = holds ? area_[held_.size() - 1] : 0;
-    const double steadyArea = steady > 0 ? area_[steady - 1] : 0;
-    if (holds) {
-        plan.fromPicture = held_.size();
-        // What has come to stand still on top of it is drawn over what it holds, once
-        // there is enough of it to be worth a switch of target.
-        if (steady > held_.size() && steadyArea - heldArea >= screen / 16) {
-            plan.redraw = true;
-            plan.drawFrom = held_.size();
+    const std::size_t steady = runOfAge(kSteadyFrames);
+    const bool holdsTop = !top_.empty() && commonRun(now, top_) == top_.size();
+    const bool holdsBase = !base_.empty() && commonRun(now, base_) == base_.size();
+    const auto grows = [&](std::size_t from) {
+        return steady > from && areaOf(steady) - areaOf(from) >= kGrowthScreens * screen;
+    };
+    const auto keep = [&](std::vector<Key>& picture, std::size_t triangles) {
+        picture.assign(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(triangles));
+    };
+    Plan plan;
+    if (holdsTop) {
+        plan.fromPicture = top_.size();
+        if (grows(top_.size())) {
+            plan.drawTop = true;
+            plan.topFrom = top_.size();
             plan.fromPicture = steady;
-            held_.assign(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(steady));
+            keep(top_, steady);
         }
-    } else if (steadyArea >= kWorthScreens * screen) {
-        // Lost: drawn anew from what stands still now.
-        plan.redraw = plan.fresh = true;
-        plan.fromPicture = steady;
-        held_.assign(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(steady));
+        return plan;
     }
-    last_.swap(current_);
+    top_.clear();
+    if (!holdsBase) {
+        base_.clear();
+        const std::size_t lasting = runOfAge(kLastingFrames);
+        if (areaOf(lasting) >= kWorthScreens * screen) {
+            plan.drawBase = true;
+            plan.baseTriangles = lasting;
+            keep(base_, lasting);
+        } else if (areaOf(steady) >= kWorthScreens * screen) {
+            // Nothing lasting yet: the top alone, from the clear.
+            plan.drawTop = true;
+            plan.topStart = Plan::Start::FromClear;
+            plan.fromPicture = steady;
+            keep(top_, steady);
+            return plan;
+        } else {
+            return plan;
+        }
+    }
+    plan.layBase = true;
+    plan.fromPicture = base_.size();
+    if (grows(base_.size())) {
+        plan.layBase = false;
+        plan.drawTop = true;
+        plan.topStart = Plan::Start::FromBase;
+        plan.topFrom = base_.size();
+        plan.fromPicture = steady;
+        keep(top_, steady);
+    }
     return plan;
 }
 
 void StillPrefix::forget() {
-    held_.clear();
+    base_.clear();
+    top_.clear();
     last_.clear();
     age_.clear();
 }

@@ -28,30 +28,42 @@ class Texture;
 
 class StillPrefix {
 public:
+    // Two pictures: the base holds what has stood still for long (a level's backdrop,
+    // board and cells), the top the base and what rests over it (jelly, pieces between
+    // moves). A change over the base starts the top again from a copy of the base
+    // rather than from the clear, so only what lies above the base is shaded again.
     struct Plan {
-        // Leading triangles the picture holds this frame (0: draw everything as usual).
+        // Leading triangles the laid picture stands for (0: nothing is laid).
         std::size_t fromPicture = 0;
-        // Before it is laid down, triangles [drawFrom, fromPicture) are drawn into the
-        // picture: over what it holds, or over the clear when `fresh`.
-        bool redraw = false;
-        bool fresh = false;
-        std::size_t drawFrom = 0;
+        bool layBase = false;  // the base is laid, else the top
+        // Work before laying, in this order. The base is cleared and triangles
+        // [0, baseTriangles) drawn into it.
+        bool drawBase = false;
+        std::size_t baseTriangles = 0;
+        // The top starts over from a copy of the base or from the clear, or keeps what
+        // it holds, and then triangles [topFrom, fromPicture) are drawn over it.
+        enum class Start { Keep, FromBase, FromClear };
+        bool drawTop = false;
+        Start topStart = Start::Keep;
+        std::size_t topFrom = 0;
     };
 
     // Plans the frame whose list is `list`, its vertices already in pixels. Call
     // once per frame, for the first list drawn over the clear.
     Plan plan(const DrawList& list, const SDL_Vertex* pixelVertices, Color4B clear, int width, int height);
 
-    // The picture was lost or could not be drawn: nothing is held any more.
+    // The pictures were lost or could not be drawn: nothing is held any more.
     void forget();
-    // The number of triangles the picture holds.
-    std::size_t held() const { return held_.size(); }
 
     // Enough pixels for the picture to pay: it costs one unblended copy of the window.
     static constexpr double kWorthScreens = 1.0;
-    // Frames a triangle must have stood still to go into the picture, so that pieces
-    // resting between two moves do not have it drawn anew each time.
+    // Frames a triangle must have stood still to go into the top, so that pieces
+    // resting between two moves do not have it drawn anew each time, and into the base.
     static constexpr unsigned kSteadyFrames = 30;
+    static constexpr unsigned kLastingFrames = 120;
+    // What rests over a picture is drawn into the top once it covers this share of
+    // the window: each drawing costs a switch of target.
+    static constexpr double kGrowthScreens = 1.0 / 16;
 
 private:
     struct Key {
@@ -65,7 +77,10 @@ private:
     Plan decide(Color4B clear, int width, int height);
     static std::size_t commonRun(const std::vector<Key>& a, const std::vector<Key>& b);
 
-    std::vector<Key> current_, last_, held_;
+    std::size_t runOfAge(unsigned frames) const;
+    double areaOf(std::size_t triangles) const { return triangles > 0 ? area_[triangles - 1] : 0; }
+
+    std::vector<Key> current_, last_, base_, top_;
     std::vector<unsigned> age_;  // frames each leading triangle has been drawn alike
     std::vector<double> area_;  // pixels covered by current_[0..i], summed
     Color4B clear_{0, 0, 0, 0};

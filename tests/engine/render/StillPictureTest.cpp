@@ -55,26 +55,31 @@ tp::DrawList sceneAt(int frame, int cells = 8, float cellY = 10, int firstCell =
 
 constexpr int kSteady = static_cast<int>(tp::StillPrefix::kSteadyFrames);
 
+using Start = tp::StillPrefix::Plan::Start;
+constexpr int kLasting = static_cast<int>(tp::StillPrefix::kLastingFrames);
+
 TEST(StillPrefixTest, KeepsWhatHasStoodStillLongEnoughAndDrawsItOnce) {
     tp::StillPrefix still;
     int frame = 0;
     for (; frame < kSteady; ++frame) EXPECT_EQ(planOf(still, sceneAt(frame)).fromPicture, 0u) << "frame " << frame;
     // The backdrop and the cells, two triangles each; the moving quad stays out.
     const tp::StillPrefix::Plan first = planOf(still, sceneAt(frame++));
-    EXPECT_TRUE(first.redraw && first.fresh);
+    EXPECT_TRUE(first.drawTop);
+    EXPECT_EQ(first.topStart, Start::FromClear);
+    EXPECT_FALSE(first.drawBase || first.layBase);
     EXPECT_EQ(first.fromPicture, 18u);
     for (int i = 0; i < 5; ++i) {
         const tp::StillPrefix::Plan next = planOf(still, sceneAt(frame++));
-        EXPECT_FALSE(next.redraw);
+        EXPECT_FALSE(next.drawTop || next.drawBase || next.layBase);
         EXPECT_EQ(next.fromPicture, 18u);
     }
 }
 
-TEST(StillPrefixTest, LetsGoOfThePictureWhenWhatItHoldsChanges) {
+TEST(StillPrefixTest, WhatItHoldsChangingStartsItOverFromWhatStillMatches) {
     struct Case {
         const char* name;
         std::function<tp::DrawList(int frame)> changed;
-        std::size_t now, later;  // triangles from the picture at once, and once the change stands still
+        std::size_t now, later;  // triangles from a picture at once, and once the change stands still
     };
     const Case cases[] = {
         {"a cell moves", [](int frame) { return sceneAt(frame, 8, 11); }, 2, 18},
@@ -89,24 +94,56 @@ TEST(StillPrefixTest, LetsGoOfThePictureWhenWhatItHoldsChanges) {
          },
          0, 2},
     };
-    for (const Case& c : cases) {
-        tp::StillPrefix still;
-        int frame = 0;
-        for (; frame <= kSteady; ++frame) planOf(still, sceneAt(frame));
-        ASSERT_EQ(planOf(still, sceneAt(frame++)).fromPicture, 18u) << c.name;
-        // What still matches stays in the picture, drawn anew without the rest.
-        const tp::StillPrefix::Plan now = planOf(still, c.changed(frame++));
-        EXPECT_EQ(now.fromPicture, c.now) << c.name;
-        EXPECT_EQ(now.redraw && now.fresh, c.now > 0) << c.name;
-        tp::StillPrefix::Plan later;
-        for (int i = 0; i <= kSteady && later.fromPicture != c.later; ++i) later = planOf(still, c.changed(frame++));
-        EXPECT_EQ(later.fromPicture, c.later) << c.name;
-        // What comes to stand still later is drawn over what the picture holds.
-        EXPECT_EQ(later.redraw, c.later != c.now) << c.name;
-        EXPECT_EQ(later.fresh, c.now == 0) << c.name;
-        if (later.redraw) {
-            EXPECT_EQ(later.drawFrom, c.now) << c.name;
+    // Changed soon, before anything has lasted: the top starts from the clear. Changed
+    // late, the part that has lasted goes into the base, and the top starts from a copy.
+    for (const int changeAt : {kSteady + 1, kLasting + 1}) {
+        for (const Case& c : cases) {
+            const bool lasted = changeAt > kLasting && c.now > 0;
+            const std::string name = std::string(c.name) + (lasted ? ", late" : ", soon");
+            tp::StillPrefix still;
+            int frame = 0;
+            for (; frame < changeAt; ++frame) planOf(still, sceneAt(frame));
+            ASSERT_EQ(planOf(still, sceneAt(frame++)).fromPicture, 18u) << name;
+            const tp::StillPrefix::Plan now = planOf(still, c.changed(frame++));
+            EXPECT_EQ(now.fromPicture, c.now) << name;
+            EXPECT_EQ(now.drawBase, lasted) << name;
+            EXPECT_EQ(now.layBase, lasted) << name;
+            EXPECT_EQ(now.drawTop, !lasted && c.now > 0) << name;
+            if (now.drawTop) {
+                EXPECT_EQ(now.topStart, Start::FromClear) << name;
+            }
+            tp::StillPrefix::Plan later;
+            for (int i = 0; i <= kSteady && later.fromPicture != c.later; ++i) later = planOf(still, c.changed(frame++));
+            EXPECT_EQ(later.fromPicture, c.later) << name;
+            // What comes to rest later is drawn over the top, or over a copy of the base.
+            EXPECT_EQ(later.drawTop, c.later != c.now) << name;
+            EXPECT_FALSE(later.drawBase) << name;
+            if (later.drawTop) {
+                EXPECT_EQ(later.topStart, c.now == 0 ? Start::FromClear : lasted ? Start::FromBase : Start::Keep) << name;
+                EXPECT_EQ(later.topFrom, c.now) << name;
+            }
         }
+    }
+}
+
+TEST(StillPrefixTest, AChangeOverTheBaseIsDrawnFromItWithoutShadingItAgain) {
+    tp::StillPrefix still;
+    int frame = 0;
+    for (; frame <= kLasting; ++frame) planOf(still, sceneAt(frame));
+    planOf(still, sceneAt(frame++, 8, 11));  // the cells move: the backdrop goes into the base
+    for (int round = 0; round < 3; ++round) {
+        const float cellY = round % 2 ? 11 : 10;
+        tp::StillPrefix::Plan plan;
+        for (int i = 0; i <= kSteady && !plan.drawTop; ++i) plan = planOf(still, sceneAt(frame++, 8, cellY));
+        EXPECT_TRUE(plan.drawTop) << "round " << round;
+        EXPECT_EQ(plan.topStart, Start::FromBase) << "round " << round;
+        EXPECT_EQ(plan.topFrom, 2u) << "round " << round;
+        EXPECT_EQ(plan.fromPicture, 18u) << "round " << round;
+        // They move again: the base is laid as it is.
+        const tp::StillPrefix::Plan moved = planOf(still, sceneAt(frame++, 8, round % 2 ? 10 : 11));
+        EXPECT_TRUE(moved.layBase) << "round " << round;
+        EXPECT_FALSE(moved.drawBase || moved.drawTop) << "round " << round;
+        EXPECT_EQ(moved.fromPicture, 2u) << "round " << round;
     }
 }
 
@@ -187,9 +224,13 @@ protected:
     }
 
     // Draws a frame and reads it back (before it is shown, as a window requires).
-    std::vector<uint8_t> draw(const tp::DrawList& list) {
+    std::vector<uint8_t> draw(const tp::DrawList& list, bool read = true) {
         renderer_->beginFrame(tp::Color4B(0, 0, 0, 255));
         renderer_->submit(list);
+        if (!read) {
+            renderer_->endFrame();
+            return {};
+        }
         const std::string path = folder_ + "/frame" + std::to_string(saved_++) + ".png";
         EXPECT_TRUE(renderer_->savePng(path));
         renderer_->endFrame();
@@ -209,7 +250,7 @@ protected:
     // The last frame of `frames` with the picture against it drawn whole.
     void expectSameAsWhole(int frames, const std::function<tp::DrawList(int)>& sceneOf, std::size_t wantFromPicture) {
         std::vector<uint8_t> laid;
-        for (int frame = 0; frame < frames; ++frame) laid = draw(sceneOf(frame));
+        for (int frame = 0; frame < frames; ++frame) laid = draw(sceneOf(frame), frame == frames - 1);
         EXPECT_EQ(renderer_->stillTriangles(), wantFromPicture);
         renderer_->setStillPictures(false);
         const std::vector<uint8_t> whole = draw(sceneOf(frames - 1));
@@ -238,6 +279,15 @@ TEST_F(StillPictureTest, AFrameLaidFromThePictureLooksAsOneDrawnWhole) {
 TEST_F(StillPictureTest, WhatComesToRestIsDrawnOverThePictureAndLooksTheSame) {
     moverRestsAt_ = 10;
     expectSameAsWhole(10 + kSteady + 5, [this](int f) { return scene(f); }, 20);
+}
+
+TEST_F(StillPictureTest, ATopDrawnOverACopyOfTheBaseLooksTheSame) {
+    // The glass moves down a pixel once the backdrop has lasted: the backdrop goes into
+    // the base, and the glass, once still again, into a top drawn over a copy of it.
+    expectSameAsWhole(kLasting + 1 + kSteady + 5, [this](int f) {
+        glassY_ = f > kLasting ? 13.25f : 12.25f;
+        return scene(f);
+    }, 18);
 }
 
 TEST_F(StillPictureTest, RowEdgesThroughPixelCentresAreDrawnInTheWindow) {
