@@ -104,6 +104,7 @@ private:
     bool software_ = false;
     AffineTransform view_;
     unsigned frame_ = 0;
+    uint64_t seenDeaths_ = 0;  // Texture::deathCount() at the last sweep
     std::unordered_map<uint64_t, Upload> uploads_;
     // Open groups, innermost last; spare targets are kept for the next frame.
     std::vector<SDL_Texture*> targets_;
