@@ -55,6 +55,8 @@ public:
     int outputWidth() const { return width_; }
     int outputHeight() const { return height_; }
     bool isOffscreen() const { return surface_ != nullptr; }
+    // Textures it holds a copy of (tests look at when they go).
+    std::size_t uploadCount() const { return uploads_.size(); }
 
 private:
     struct Upload {
