@@ -227,8 +227,9 @@ int TextureCache::release(const std::vector<std::string>& paths) {
             ++released;
         }
         auto found = textures_.find(key);
-        // Anything else holding it still shows it; it stays cached, found by name.
-        if (found == textures_.end() || found->second->referenceCount() > 1) continue;
+        // Anything else holding it still shows it; it stays cached, found by name. A region
+        // costs nothing of its own, and its name may have no file to load it from again.
+        if (found == textures_.end() || found->second->referenceCount() > 1 || found->second->isRegion()) continue;
         removeTexture(found->second);
         ++released;
     }

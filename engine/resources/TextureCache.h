@@ -46,7 +46,8 @@ public:
     void reloadAllTextures();
     // Lets go of pictures a screen no longer shows: a preload of one of them that
     // nobody took is dropped, and a cached texture that only the cache holds goes
-    // (with it, renderers free its upload). Textures still in use stay. Answers how
+    // (with it, renderers free its upload). Textures still in use, and regions of
+    // an atlas, stay. Answers how
     // many it let go. Main thread only.
     int release(const std::vector<std::string>& paths);
     // The size in pixels a PNG's header gives, without decoding it; false for a

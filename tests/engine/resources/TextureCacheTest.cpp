@@ -199,9 +199,12 @@ TEST_F(TextureCacheTest, ReleaseLetsGoOfWhatOnlyTheCacheHoldsAndDropsDecodesNobo
     held->retain();  // as a sprite on screen would
     cache->preload({"ahead.png", "undrawn.png"});
     ASSERT_NE(cache->addImage("undrawn.png"), nullptr);  // its pixels never wanted
+    // A packed picture has no file to come back from: it stays with its atlas.
+    ASSERT_TRUE(cache->addRegion("packed.png", held, Rect(0, 0, 1, 1)));
     AutoreleasePool::current().drain();
 
-    EXPECT_EQ(cache->release({"unheld.png", "held.png", "ahead.png", "undrawn.png", "absent.png"}), 3);
+    EXPECT_EQ(cache->release({"unheld.png", "held.png", "ahead.png", "undrawn.png", "packed.png", "absent.png"}), 3);
+    EXPECT_NE(cache->getTextureForKey("packed.png"), nullptr);
     EXPECT_EQ(cache->getTextureForKey("unheld.png"), nullptr);
     EXPECT_EQ(cache->getTextureForKey("held.png"), held);
     EXPECT_FALSE(cache->isDecodingAhead("ahead.png"));
