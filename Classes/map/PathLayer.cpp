@@ -73,6 +73,8 @@ tp::Scene* PathLayer::createScene() {
 }
 
 PathLayer::~PathLayer() {
+    // The view outlives this body for a moment; it must not report scrolls to a map that is going.
+    if (scrollView_) scrollView_->setDelegate(nullptr);
     pictures_.releaseAll();
     if (selectedMap_) selectedMap_->release();
 }

@@ -4,14 +4,14 @@
 #include <malloc.h>  // mallopt, M_MMAP_THRESHOLD
 #endif
 
-#include "engine/base/Log.h"
-
 namespace tp {
 
-void returnLargeBlocksWhenFreed() {
+bool returnLargeBlocksWhenFreed() {
 #if defined(__GLIBC__)
-    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) != 1)
-        logError("memory: the C library refused a threshold of %zu bytes for large blocks", kOwnPagesFrom);
+    // An allocator in glibc's place (a sanitizer's) declines; it then keeps its own ways.
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) == 1;
+#else
+    return false;
 #endif
 }
 

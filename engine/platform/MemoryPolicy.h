@@ -15,7 +15,8 @@ namespace tp {
 // Blocks of at least this many bytes get pages of their own.
 constexpr std::size_t kOwnPagesFrom = 256 * 1024;
 
-// Call once at start-up, before any thread allocates.
-void returnLargeBlocksWhenFreed();
+// Call once at start-up, before any thread allocates. False where the allocator
+// has no such setting; nothing is lost then but the memory this would return.
+bool returnLargeBlocksWhenFreed();
 
 }  // namespace tp
