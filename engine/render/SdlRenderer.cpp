@@ -104,6 +104,8 @@ void SdlRenderer::setViewTransform(const AffineTransform& designToPixel) { view_
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     ++frame_;
+    // Before this frame uploads anything, so a new scene's pictures never join the old one's.
+    dropStaleUploads();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width != width_ || height != height_) {
@@ -186,7 +188,6 @@ void SdlRenderer::endFrame() {
         SDL_RenderPresent(renderer_);
     }
     reportFirstFrame();
-    dropStaleUploads();
 }
 
 // --- the still picture -------------------------------------------------------------
@@ -573,10 +574,13 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
 }
 
 void SdlRenderer::dropStaleUploads() {
+    // The dead are looked for when a texture went since the last look (and every 60 frames).
+    const uint64_t deaths = Texture::deathCount();
+    const bool sweep = deaths != seenDeaths_ || frame_ % 60 == 0;
+    seenDeaths_ = deaths;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         const bool stale = frame_ - it->second.lastFrame > kStaleFrames && !it->second.onlyCopy;
-        // Checking every texture each frame is needless: a stale sweep every 60 frames frees the dead.
-        if (stale || (frame_ % 60 == 0 && !Texture::isLive(it->first))) {
+        if (stale || (sweep && !Texture::isLive(it->first))) {
             if (it->second.handle) SDL_DestroyTexture(it->second.handle);
             it = uploads_.erase(it);
         } else {

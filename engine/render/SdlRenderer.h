@@ -63,6 +63,8 @@ public:
     int outputWidth() const { return width_; }
     int outputHeight() const { return height_; }
     bool isOffscreen() const { return surface_ != nullptr; }
+    // Textures it holds a copy of (tests look at when they go).
+    std::size_t uploadCount() const { return uploads_.size(); }
 
 private:
     struct Upload {
@@ -119,6 +121,7 @@ private:
     bool software_ = false;
     AffineTransform view_;
     unsigned frame_ = 0;
+    uint64_t seenDeaths_ = 0;  // Texture::deathCount() at the last sweep
     std::unordered_map<uint64_t, Upload> uploads_;
     // Open groups, innermost last; spare targets are kept for the next frame.
     std::vector<SDL_Texture*> targets_;
