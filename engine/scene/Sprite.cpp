@@ -98,12 +98,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
     offset_ = frame->getOffset();
     frame_ = frame;
-    // The frame's visible part, from its upright pixels to the texture's (see SpriteFrame on rotation).
+    // The frame's visible part in texture pixels (a rotated frame is never cut, see draw).
     const Rect& v = frame->getVisibleRect();
-    const float h = rect_.size.height;
-    frameVisible_ = rotated_ ? Rect(rect_.minX() + h - v.maxY(), rect_.minY() + v.minX(), v.size.height, v.size.width)
-                             : Rect(rect_.minX() + v.minX(), rect_.minY() + v.minY(), v.size.width, v.size.height);
-    hasFrameVisible_ = true;
+    frameVisible_ = Rect(rect_.minX() + v.minX(), rect_.minY() + v.minY(), v.size.width, v.size.height);
+    hasFrameVisible_ = !rotated_;
 }
 
 namespace {
@@ -127,13 +125,14 @@ bool landsOneToOne(const AffineTransform& world, const AffineTransform* designTo
 void cutToVisible(float& lo, float& hi, float visibleLo, float visibleHi) {
     const float span = hi - lo;
     if (std::fabs(span - std::round(span)) > 1e-3f) return;
-    const float low = std::floor(visibleLo - lo + 1e-3f), high = std::floor(hi - visibleHi + 1e-3f);
-    if (low >= span || high >= span || low + high >= span) {
+    const float low = std::max(std::floor(visibleLo - lo + 1e-3f), 0.0f);
+    const float high = std::max(std::floor(hi - visibleHi + 1e-3f), 0.0f);
+    if (low + high >= span) {
         hi = lo;  // nothing visible is left
         return;
     }
-    if (low > 0) lo += low;
-    if (high > 0) hi -= high;
+    lo += low;
+    hi -= high;
 }
 
 }  // namespace
@@ -150,8 +149,9 @@ void Sprite::draw(DrawList& list, const AffineTransform& world) {
     const float spanX = rotated_ ? h : w, spanY = rotated_ ? w : h;
     float x0 = std::max(rect_.minX(), 0.0f), x1 = std::min(rect_.minX() + spanX, texW);
     float y0 = std::max(rect_.minY(), 0.0f), y1 = std::min(rect_.minY() + spanY, texH);
-    if (blend_ != BlendMode::Replace && landsOneToOne(world, list.pixelTransform())) {
-        // Replace writes transparent pixels too, so it draws the whole quad.
+    if (!rotated_ && blend_ != BlendMode::Replace && landsOneToOne(world, list.pixelTransform())) {
+        // Replace writes transparent pixels too, so it draws the whole quad; a rotated rectangle
+        // is copied turned in software, placed by its unrounded edges, so it does too.
         const Rect& visible = hasFrameVisible_ ? frameVisible_ : texture_->getVisibleRect();
         cutToVisible(x0, x1, visible.minX(), visible.maxX());
         cutToVisible(y0, y1, visible.minY(), visible.maxY());

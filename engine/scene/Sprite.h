@@ -5,8 +5,9 @@
 // nothing there and the rest stays in place, so a shifted window shows only
 // the part of the picture it still covers. Content size is the frame's
 // untrimmed size; the picture is tinted by the displayed colour and opacity.
-// Drawn 1:1 and upright, only the visible part of its frame or picture is
-// filled (what lies outside is fully transparent, so the pixels are the same).
+// Drawn 1:1 and upright from an unrotated rectangle, only the visible part of
+// its frame or picture is filled (what lies outside is fully transparent, so
+// the pixels are the same).
 #pragma once
 
 #include <string>
