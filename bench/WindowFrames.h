@@ -29,12 +29,13 @@ constexpr int kSprites = 300;
 constexpr int kFrames = 3000;
 constexpr const char* kTestsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";  // Debian's libsdl2-tests
 
-// testsprite2's frame time in milliseconds, once measured (0 until then): with
-// its own 32 x 32 icon, and with a piece picture (70 x 76) instead.
-inline double& peerFrameMs() {
-    static double ms = 0;
-    return ms;
-}
+// testsprite2's frame time in milliseconds as the engine scenes are compared with it:
+// with its own 32 x 32 icon (run just before and just after each scene, since the
+// machine's load drifts over a minute), and with a piece picture (70 x 76) once.
+struct Peer {
+    double before = 0, after = 0;
+    double ms() const { return before > 0 && after > 0 ? (before + after) / 2 : std::max(before, after); }
+};
 inline double& peerWithAPieceFrameMs() {
     static double ms = 0;
     return ms;
@@ -93,8 +94,22 @@ private:
     std::mt19937 random_{1136};
 };
 
+inline double testsprite2FrameMs(int seconds, const std::string& icon = "");
+
+// Each scene's peer runs this long before it and after it: two 5 s readings, one kept.
+constexpr int kPeerSeconds = 11;
+
+// A scene's mean and p99 against testsprite2's mean frame time around it.
+inline void reportAgainst(benchmark::State& state, const Peer& peer, double mean, double p99) {
+    if (peer.ms() <= 0) return;
+    state.counters["testsprite2_before_ms"] = peer.before;
+    state.counters["testsprite2_after_ms"] = peer.after;
+    state.counters["mean_x_testsprite2"] = mean / peer.ms();
+    state.counters["p99_x_testsprite2"] = p99 / peer.ms();
+}
+
 // Frame times in milliseconds: mean, p50, p99, the worst, and how many missed 60 Hz.
-inline void report(benchmark::State& state, std::vector<double> ms) {
+inline void report(benchmark::State& state, std::vector<double> ms, const Peer& peer) {
     if (ms.empty()) return;
     double sum = 0;
     for (double m : ms) sum += m;
@@ -106,10 +121,7 @@ inline void report(benchmark::State& state, std::vector<double> ms) {
     state.counters["max_ms"] = ms.back();
     state.counters["over_16.7ms"] =
         static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 1000.0 / 60));
-    if (peerFrameMs() > 0) {
-        state.counters["mean_x_testsprite2"] = mean / peerFrameMs();
-        state.counters["p99_x_testsprite2"] = state.counters["p99_ms"] / peerFrameMs();
-    }
+    reportAgainst(state, peer, mean, state.counters["p99_ms"]);
     if (peerWithAPieceFrameMs() > 0) state.counters["mean_x_testsprite2_piece"] = mean / peerWithAPieceFrameMs();
 }
 
@@ -127,6 +139,8 @@ inline double batchesPerFrame() {
 template <typename Before>
 void timeFrames(benchmark::State& state, Window& window, Before before) {
     tp::Director* director = tp::Director::getInstance();
+    Peer peer;
+    peer.before = testsprite2FrameMs(kPeerSeconds);
     std::vector<double> ms;
     ms.reserve(kFrames);
     for (auto _ : state) {
@@ -136,39 +150,44 @@ void timeFrames(benchmark::State& state, Window& window, Before before) {
         director->drawScene(*window.renderer);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    report(state, std::move(ms));
+    peer.after = testsprite2FrameMs(kPeerSeconds);
+    report(state, std::move(ms), peer);
     state.counters["batches"] = batchesPerFrame();
 }
 
 // Runs testsprite2 with 300 sprites of `icon` (its own when empty) in a 640 x 1136
 // window for `seconds` and takes its frame time from the frames per second it
-// prints every 5 s.
+// prints every 5 s, the first five seconds left out as warm-up; 0 if it did not run.
+inline double testsprite2FrameMs(int seconds, const std::string& icon) {
+    if (!std::getenv("DISPLAY")) return 0;
+    const std::string command = std::string("cd /usr/libexec/installed-tests/SDL2 2>/dev/null && timeout ") +
+                                std::to_string(seconds) + " " + kTestsprite +
+                                " --geometry 640x1136 300 " + icon + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return 0;
+    std::vector<double> fps;
+    char line[256];
+    while (fgets(line, sizeof line, out)) {
+        double value = 0;
+        if (sscanf(line, "INFO: %lf frames per second", &value) == 1) fps.push_back(value);
+    }
+    pclose(out);
+    if (fps.size() < 2) return 0;
+    fps.erase(fps.begin());
+    std::sort(fps.begin(), fps.end());
+    return 1000.0 / fps[fps.size() / 2];
+}
+
+// testsprite2 alone, as a benchmark of its own: its frame time into `frameMs`.
 inline void measureTestsprite2(benchmark::State& state, int seconds, double& frameMs, const std::string& icon = "") {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const std::string command = std::string("cd /usr/libexec/installed-tests/SDL2 2>/dev/null && timeout ") +
-                                std::to_string(seconds) + " " + kTestsprite +
-                                " --geometry 640x1136 300 " + icon + " 2>&1";
-    for (auto _ : state) {
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) break;
-        std::vector<double> fps;
-        char line[256];
-        while (fgets(line, sizeof line, out)) {
-            double value = 0;
-            if (sscanf(line, "INFO: %lf frames per second", &value) == 1) fps.push_back(value);
-        }
-        pclose(out);
-        // The first five seconds warm up.
-        if (fps.size() < 3) {
-            state.SkipWithError("testsprite2 did not run (install libsdl2-tests)");
-            return;
-        }
-        fps.erase(fps.begin());
-        std::sort(fps.begin(), fps.end());
-        frameMs = 1000.0 / fps[fps.size() / 2];
+    for (auto _ : state) frameMs = testsprite2FrameMs(seconds, icon);
+    if (frameMs <= 0) {
+        state.SkipWithError("testsprite2 did not run (install libsdl2-tests)");
+        return;
     }
     state.counters["mean_ms"] = frameMs;
 }

@@ -1,7 +1,9 @@
 // Frames in a 640 x 1136 window against SDL's testsprite2 in the same X server
 // (run under xvfb-run; testsprite2 comes with Debian's libsdl2-tests):
-//   1. testsprite2 itself, 300 sprites: the peer, measured first, with its own
-//      icon and with a piece's picture (a piece covers five times the icon's pixels);
+//   1. testsprite2 itself, 300 sprites: the peer, with its own icon and with a
+//      piece's picture (a piece covers five times the icon's pixels); each engine
+//      scene below runs it again just before and just after itself, and its ratio
+//      is to the mean of those two, since the machine's load drifts within a run;
 //   2. its scene through our engine: 300 sprites of its icon wandering the same way;
 //   3. 300 mixed board pieces made by the board's objectCreateImage (plain, time,
 //      striped and wrapped pieces with their moving overlays, gourds, bombs,
@@ -30,7 +32,10 @@ namespace {
 
 using namespace benchwindow;
 
-void BM_Testsprite2(benchmark::State& state) { measureTestsprite2(state, 21, peerFrameMs()); }
+void BM_Testsprite2(benchmark::State& state) {
+    double ms = 0;
+    measureTestsprite2(state, 21, ms);
+}
 BENCHMARK(BM_Testsprite2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same with the blue piece as its picture: SDL's own speed over as many pixels as a piece has.
@@ -137,6 +142,8 @@ void BM_RecordedCascadeInAWindow(benchmark::State& state) {
                                 std::to_string(kHeight) + " --data-dir '" + folder + "/data' 2>&1";
     std::size_t frames = 0, over = 0;
     double mean = 0, p50 = 0, p90 = 0, p99 = 0, max = 0;
+    Peer peer;
+    peer.before = testsprite2FrameMs(kPeerSeconds);
     for (auto _ : state) {
         FILE* out = popen(command.c_str(), "r");
         if (!out) break;
@@ -147,6 +154,7 @@ void BM_RecordedCascadeInAWindow(benchmark::State& state) {
         }
         pclose(out);
     }
+    peer.after = testsprite2FrameMs(kPeerSeconds);
     std::filesystem::remove_all(folder);
     if (frames == 0) {
         state.SkipWithError("the program printed no frame times");
@@ -157,10 +165,7 @@ void BM_RecordedCascadeInAWindow(benchmark::State& state) {
     state.counters["p99_ms"] = p99;
     state.counters["max_ms"] = max;
     state.counters["over_16_7ms"] = static_cast<double>(over);
-    if (peerFrameMs() > 0) {
-        state.counters["mean_x_testsprite2"] = mean / peerFrameMs();
-        state.counters["p99_x_testsprite2"] = p99 / peerFrameMs();
-    }
+    reportAgainst(state, peer, mean, p99);
 }
 BENCHMARK(BM_RecordedCascadeInAWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
