@@ -236,6 +236,7 @@ void Director::setNextScene() {
 // --- drawing ---------------------------------------------------------------------------
 
 void Director::buildDrawList(DrawList& list) const {
+    list.setPixelTransform(designToPixelTransform());
     if (runningScene_) runningScene_->visit(list, AffineTransform::identity(), 255, Color3B::white());
 }
 

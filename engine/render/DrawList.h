@@ -89,6 +89,15 @@ public:
     // Appends another list's commands as they are.
     void append(const DrawList& other);
 
+    // The design-to-pixel transform the list is drawn through, when its builder knows it (the
+    // Director sets its own). Sprites drawn 1:1 in pixels then fill only the visible part of
+    // their pictures; without it they draw whole. clear() keeps it.
+    void setPixelTransform(const AffineTransform& designToPixel) {
+        pixelTransform_ = designToPixel;
+        hasPixelTransform_ = true;
+    }
+    const AffineTransform* pixelTransform() const { return hasPixelTransform_ ? &pixelTransform_ : nullptr; }
+
     void clear();
     bool empty() const { return commands_.empty(); }
     const std::vector<DrawCommand>& commands() const { return commands_; }
@@ -106,6 +115,8 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<float> groupAlphas_;
     int openClips_ = 0;
+    AffineTransform pixelTransform_;
+    bool hasPixelTransform_ = false;
 };
 
 }  // namespace tp

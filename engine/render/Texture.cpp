@@ -107,6 +107,7 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
     }
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = rgba;
+    visible_ = Rect(0, 0, static_cast<float>(rgba->w), static_cast<float>(rgba->h));  // new pixels, nothing known of them
     width_ = rgba->w;
     height_ = rgba->h;
     ++version_;
@@ -118,6 +119,7 @@ Texture* Texture::createPending(int width, int height, PendingPixels takePixels)
     auto* texture = new Texture;
     texture->width_ = width;
     texture->height_ = height;
+    texture->visible_ = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
     texture->takePixels_ = std::move(takePixels);
     texture->autorelease();
     return texture;
@@ -152,6 +154,7 @@ Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
     atlas->retain();
     region->width_ = static_cast<int>(pixels.size.width);
     region->height_ = static_cast<int>(pixels.size.height);
+    region->visible_ = Rect(0, 0, static_cast<float>(region->width_), static_cast<float>(region->height_));
     const float w = static_cast<float>(atlas->width_), h = static_cast<float>(atlas->height_);
     region->atlasU0_ = pixels.minX() / w;
     region->atlasV0_ = pixels.minY() / h;
@@ -159,6 +162,14 @@ Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
     region->atlasVSpan_ = pixels.size.height / h;
     region->autorelease();
     return region;
+}
+
+bool Texture::setVisibleRect(const Rect& pixels) {
+    if (pixels.minX() < 0 || pixels.minY() < 0 || pixels.size.width < 0 || pixels.size.height < 0 ||
+        pixels.maxX() > static_cast<float>(width_) || pixels.maxY() > static_cast<float>(height_))
+        return false;
+    visible_ = pixels;
+    return true;
 }
 
 bool Texture::dropPixels() const {

@@ -48,6 +48,14 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
 
+    // The part of the picture (pixels, top left, y down) outside which every
+    // pixel is fully transparent, with a transparent rim of a pixel or more so
+    // smoothed edges sample the same texels: sprites drawn 1:1 fill only that.
+    // The whole picture unless a sheet said otherwise.
+    const Rect& getVisibleRect() const { return visible_; }
+    // False (keeping the old one) when `pixels` does not lie inside the picture.
+    bool setVisibleRect(const Rect& pixels);
+
     // Nearest-neighbour sampling (for seams between tiles); linear by default.
     // A region samples as its atlas does.
     void setAliased(bool aliased) { aliased_ = aliased; }
@@ -106,6 +114,7 @@ private:
     mutable SDL_Surface* surface_ = nullptr;  // dropPixels frees it on a const texture
     mutable PendingPixels takePixels_;  // set while the pixels are on their way
     int width_ = 0, height_ = 0;
+    Rect visible_;  // set with the size
     Texture* atlas_ = nullptr;  // retained; a region's picture lies on it
     float atlasU0_ = 0, atlasV0_ = 0, atlasUSpan_ = 1, atlasVSpan_ = 1;
     bool keepPixels_ = false;

@@ -24,6 +24,15 @@ bool SpriteFrame::init(Texture* texture, const Rect& rect, bool rotated, Vec2 of
     rotated_ = rotated;
     offset_ = offset;
     originalSize_ = originalSize;
+    visibleRect_ = Rect(0, 0, rect.size.width, rect.size.height);
+    return true;
+}
+
+bool SpriteFrame::setVisibleRect(const Rect& upright) {
+    if (upright.minX() < 0 || upright.minY() < 0 || upright.size.width < 0 || upright.size.height < 0 ||
+        upright.maxX() > rect_.size.width || upright.maxY() > rect_.size.height)
+        return false;
+    visibleRect_ = upright;
     return true;
 }
 

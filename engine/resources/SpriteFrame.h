@@ -4,6 +4,9 @@
 // stored turned 90 degrees clockwise: it covers rect.size.height pixels across
 // and rect.size.width down, while rect.size stays the upright size. offset
 // (points, y up) moves the trimmed picture from the centre of originalSize.
+// visibleRect (upright pixels of rect, origin top left, y down) holds every
+// pixel that is not fully transparent, with a transparent rim; the whole rect
+// unless the sheet gives one.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -25,6 +28,9 @@ public:
     bool isRotated() const { return rotated_; }
     Vec2 getOffset() const { return offset_; }
     Size getOriginalSize() const { return originalSize_; }
+    const Rect& getVisibleRect() const { return visibleRect_; }
+    // False (keeping the old one) when `upright` does not lie inside the rect.
+    bool setVisibleRect(const Rect& upright);
 
 private:
     SpriteFrame() = default;
@@ -35,6 +41,7 @@ private:
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    Rect visibleRect_;
 };
 
 }  // namespace tp

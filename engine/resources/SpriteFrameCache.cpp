@@ -1,5 +1,6 @@
 #include "engine/resources/SpriteFrameCache.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -62,32 +63,67 @@ std::string SpriteFrameCache::texturePathFor(const std::string& plistPath, const
     return folder + name;
 }
 
-bool SpriteFrameCache::readFrames(const PlistValue& framesDict, Texture* texture,
+namespace {
+
+// A frame's trim as the sheet gives it: the size of the picture it was cut from, and how far
+// the cut part sits from that picture's centre. Left untrimmed (the frame is the whole
+// picture) when the entries are unreadable or put the cut part outside the picture.
+void readTrim(const PlistValue& item, const Rect& rect, const std::string& where, Vec2& offset, Size& original) {
+    std::string text;
+    offset = Vec2();
+    original = rect.size;
+    const bool hasOffset = stringEntry(item, "offset", text);
+    if (hasOffset && !PlistReader::parsePoint(text, offset)) {
+        logError("SpriteFrameCache: %s has an unreadable offset \"%s\"; it is drawn untrimmed", where.c_str(), text.c_str());
+        offset = Vec2();
+        return;
+    }
+    if (!stringEntry(item, "sourceSize", text)) return;
+    if (!PlistReader::parseSize(text, original)) {
+        logError("SpriteFrameCache: %s has an unreadable sourceSize \"%s\"; it is drawn untrimmed", where.c_str(), text.c_str());
+    } else if (original.width < rect.size.width || original.height < rect.size.height ||
+               std::fabs(offset.x) > (original.width - rect.size.width) / 2 + 1e-3f ||
+               std::fabs(offset.y) > (original.height - rect.size.height) / 2 + 1e-3f) {
+        logError("SpriteFrameCache: %s is offset outside the picture it was cut from; it is drawn untrimmed",
+                 where.c_str());
+    } else {
+        return;
+    }
+    offset = Vec2();
+    original = rect.size;
+}
+
+// The frame's visible part, where the sheet gives one (our packer does); false when it is
+// unreadable or outside the frame, and then the frame is drawn whole.
+void readVisible(const PlistValue& item, SpriteFrame& frame, const std::string& where) {
+    std::string text;
+    if (!stringEntry(item, "visibleRect", text)) return;
+    Rect visible;
+    if (!PlistReader::parseRect(text, visible) || !frame.setVisibleRect(visible))
+        logError("SpriteFrameCache: %s has an unreadable visibleRect or one outside it (\"%s\"); it is drawn whole", where.c_str(), text.c_str());
+}
+
+}  // namespace
+
+bool SpriteFrameCache::readFrames(const std::string& plistPath, const PlistValue& framesDict, Texture* texture,
                                   std::map<std::string, SpriteFrame*>& out, std::string& error) {
     for (const auto& entry : framesDict.dict) {
         const PlistValue& item = entry.second;
         std::string text;
         Rect rect;
-        Vec2 offset;
-        Size original;
         if (!item.isDict() || !stringEntry(item, "frame", text) || !PlistReader::parseRect(text, rect) ||
             rect.size.width < 0 || rect.size.height < 0) {
             error = "frame \"" + entry.first + "\" has no readable rectangle";
             return false;
         }
-        if (stringEntry(item, "offset", text) && !PlistReader::parsePoint(text, offset)) {
-            error = "frame \"" + entry.first + "\" has an unreadable offset";
-            return false;
-        }
+        const std::string where = "the sheet \"" + plistPath + "\": frame \"" + entry.first + "\"";
+        Vec2 offset;
+        Size original;
+        readTrim(item, rect, where, offset, original);
         const PlistValue* rotated = item.find("rotated");
         const bool isRotated = rotated && rotated->type == PlistValue::Type::Boolean && rotated->boolean;
-        if (!stringEntry(item, "sourceSize", text)) {
-            original = rect.size;
-        } else if (!PlistReader::parseSize(text, original)) {
-            error = "frame \"" + entry.first + "\" has an unreadable sourceSize";
-            return false;
-        }
         SpriteFrame* frame = SpriteFrame::create(texture, rect, isRotated, offset, original);
+        readVisible(item, *frame, where);
         frame->retain();
         out[entry.first] = frame;
     }
@@ -137,7 +173,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     }
     // Read everything first, so a bad entry leaves the cache as it was.
     std::map<std::string, SpriteFrame*> loaded;
-    if (!readFrames(*framesDict, texture, loaded, error)) {
+    if (!readFrames(plistPath, *framesDict, texture, loaded, error)) {
         logError("SpriteFrameCache: the sheet \"%s\": %s", plistPath.c_str(), error.c_str());
         releaseAll(loaded);
         return false;
@@ -145,7 +181,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     for (auto& entry : loaded) {
         if (namesAFileBeside(entry.first, plistPath)) {
             const SpriteFrame* frame = entry.second;
-            if (frame->isRotated() || !TextureCache::getInstance()->addRegion(entry.first, texture, frame->getRect()))
+            if (frame->isRotated() ||
+                !TextureCache::getInstance()->addRegion(entry.first, texture, frame->getRect(), frame->getVisibleRect()))
                 logError("SpriteFrameCache: the sheet \"%s\" cannot stand in for \"%s\" (a rotated or bad frame)",
                          plistPath.c_str(), entry.first.c_str());
         }

@@ -1,8 +1,13 @@
 // SpriteFrameCache: the named frames of every sprite sheet loaded.
 //
 // Sheets are plist frame dictionaries (format 2 of the sprite packers):
-// frames -> name -> {frame, offset, rotated, sourceSize, sourceColorRect},
-// and metadata.textureFileName, relative to the plist's own folder. A frame
+// frames -> name -> {frame, offset, rotated, sourceSize, sourceColorRect,
+// visibleRect}, and metadata.textureFileName, relative to the plist's own
+// folder. visibleRect is our packer's: the part of the frame outside which it
+// is fully transparent, which sprites drawn 1:1 fill alone. A frame whose trim
+// (offset, sourceSize) or visibleRect is unreadable or does not fit is logged
+// and drawn untrimmed or whole; one without a readable rectangle spoils its
+// sheet. A frame
 // named as a file in that folder ("textures/blue.png" in "textures/game.plist")
 // is the packed copy of that picture: the TextureCache hands it out for the
 // file's name, so sprites made from the file draw from the sheet's page.
@@ -45,8 +50,8 @@ private:
     // The sheet's property list; false with `error` set when it cannot be read.
     static bool readSheet(const std::string& plistPath, PlistValue& root, std::string& error);
     static std::string texturePathFor(const std::string& plistPath, const PlistValue& root, std::string& error);
-    static bool readFrames(const PlistValue& framesDict, Texture* texture, std::map<std::string, SpriteFrame*>& out,
-                           std::string& error);
+    static bool readFrames(const std::string& plistPath, const PlistValue& framesDict, Texture* texture,
+                           std::map<std::string, SpriteFrame*>& out, std::string& error);
 
     std::map<std::string, SpriteFrame*> frames_;  // retained
     std::set<std::string> loadedSheets_;

@@ -174,11 +174,13 @@ Texture* TextureCache::addImageByKey(const std::string& key, const std::string& 
     return texture;
 }
 
-bool TextureCache::addRegion(const std::string& path, Texture* atlas, const Rect& pixels) {
+bool TextureCache::addRegion(const std::string& path, Texture* atlas, const Rect& pixels, const Rect& visible) {
     const std::string key = keyFor(path);
     if (textures_.count(key)) return true;
     Texture* region = Texture::createRegion(atlas, pixels);
     if (!region) return false;
+    if (visible.size.width > 0 && visible.size.height > 0 && !region->setVisibleRect(visible))
+        logError("TextureCache: the visible part of %s lies outside it; it is drawn whole", path.c_str());
     region->retain();
     region->setPath(path);
     textures_[key] = region;

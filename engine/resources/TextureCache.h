@@ -35,10 +35,11 @@ public:
     void preload(const std::vector<std::string>& paths);
     // Whether a preload of `path` is still waiting for its addImage.
     bool isDecodingAhead(const std::string& path) const { return preloads_.count(keyFor(path)) != 0; }
-    // Makes `path` the region `pixels` of `atlas` (see Texture::createRegion),
-    // unless a texture of that name is cached already (sprites may hold it).
-    // False, with a logged error, when the region does not fit the atlas.
-    bool addRegion(const std::string& path, Texture* atlas, const Rect& pixels);
+    // Makes `path` the region `pixels` of `atlas` (see Texture::createRegion), with
+    // `visible` its visible part (region pixels; see Texture::getVisibleRect; empty
+    // for the whole), unless a texture of that name is cached already (sprites may
+    // hold it). False, with a logged error, when the region does not fit the atlas.
+    bool addRegion(const std::string& path, Texture* atlas, const Rect& pixels, const Rect& visible = Rect());
     // The cached texture, or null; never loads.
     Texture* getTextureForKey(const std::string& path) const;
     // Reads every cached file again and has renderers upload it anew (the

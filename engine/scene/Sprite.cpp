@@ -2,6 +2,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Texture.h"
 #include "engine/resources/SpriteFrame.h"
@@ -71,6 +72,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 void Sprite::setTexture(Texture* texture) {
     const bool hadRect = rect_.size.width > 0 && rect_.size.height > 0;
     assignRetained(texture_, texture);
+    hasFrameVisible_ = false;  // it spoke of the old texture's pixels
     if (texture && !hadRect) setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
 }
 
@@ -85,6 +87,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) 
     rect_ = rect;
     rotated_ = rotated;
     offset_ = Vec2();
+    hasFrameVisible_ = false;
     setContentSize(untrimmedSize);
 }
 
@@ -95,7 +98,44 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
     offset_ = frame->getOffset();
     frame_ = frame;
+    // The frame's visible part in texture pixels (a rotated frame is never cut, see draw).
+    const Rect& v = frame->getVisibleRect();
+    frameVisible_ = Rect(rect_.minX() + v.minX(), rect_.minY() + v.minY(), v.size.width, v.size.height);
+    hasFrameVisible_ = !rotated_;
 }
+
+namespace {
+
+// Whether design points land 1:1 on pixels (turned by a multiple of 180 degrees at most).
+// Only then does a quad cut down to a picture's visible part give the pixels of the whole
+// one in every renderer: the software copier rounds both edges of a quad to whole pixels
+// and stretches the texels over them, so a scaled quad cut elsewhere would stretch otherwise.
+bool landsOneToOne(const AffineTransform& world, const AffineTransform* designToPixel) {
+    if (!designToPixel) return false;
+    const AffineTransform toPixels = world.then(*designToPixel);
+    constexpr float kEpsilon = 1e-5f;
+    return std::fabs(std::fabs(toPixels.a) - 1) < kEpsilon && std::fabs(std::fabs(toPixels.d) - 1) < kEpsilon &&
+           std::fabs(toPixels.b) < kEpsilon && std::fabs(toPixels.c) < kEpsilon;
+}
+
+// Moves [lo, hi) inwards towards [visibleLo, visibleHi) by whole texels, and only where it
+// spans whole texels: then each pixel the cut quad covers shows the texel it showed before
+// (a fractional span is stretched over its rounded pixels, and a cut one would stretch
+// differently).
+void cutToVisible(float& lo, float& hi, float visibleLo, float visibleHi) {
+    const float span = hi - lo;
+    if (std::fabs(span - std::round(span)) > 1e-3f) return;
+    const float low = std::max(std::floor(visibleLo - lo + 1e-3f), 0.0f);
+    const float high = std::max(std::floor(hi - visibleHi + 1e-3f), 0.0f);
+    if (low + high >= span) {
+        hi = lo;  // nothing visible is left
+        return;
+    }
+    lo += low;
+    hi -= high;
+}
+
+}  // namespace
 
 // --- drawing ---------------------------------------------------------------------
 
@@ -105,10 +145,17 @@ void Sprite::draw(DrawList& list, const AffineTransform& world) {
     if (w <= 0 || h <= 0) return;
     const float texW = texture_->getContentSize().width, texH = texture_->getContentSize().height;
 
-    // The part of the rectangle's pixels that lies on the texture.
+    // The part of the rectangle's pixels that lies on the texture, and where drawn 1:1, on its visible part.
     const float spanX = rotated_ ? h : w, spanY = rotated_ ? w : h;
-    const float x0 = std::max(rect_.minX(), 0.0f), x1 = std::min(rect_.minX() + spanX, texW);
-    const float y0 = std::max(rect_.minY(), 0.0f), y1 = std::min(rect_.minY() + spanY, texH);
+    float x0 = std::max(rect_.minX(), 0.0f), x1 = std::min(rect_.minX() + spanX, texW);
+    float y0 = std::max(rect_.minY(), 0.0f), y1 = std::min(rect_.minY() + spanY, texH);
+    if (!rotated_ && blend_ != BlendMode::Replace && landsOneToOne(world, list.pixelTransform())) {
+        // Replace writes transparent pixels too, so it draws the whole quad; a rotated rectangle
+        // is copied turned in software, placed by its unrounded edges, so it does too.
+        const Rect& visible = hasFrameVisible_ ? frameVisible_ : texture_->getVisibleRect();
+        cutToVisible(x0, x1, visible.minX(), visible.maxX());
+        cutToVisible(y0, y1, visible.minY(), visible.maxY());
+    }
     if (x1 <= x0 || y1 <= y0) return;
 
     // The same part in the upright picture: u to the right, v down, 0..w and 0..h.

@@ -5,6 +5,9 @@
 // nothing there and the rest stays in place, so a shifted window shows only
 // the part of the picture it still covers. Content size is the frame's
 // untrimmed size; the picture is tinted by the displayed colour and opacity.
+// Drawn 1:1 and upright from an unrotated rectangle, only the visible part of
+// its frame or picture is filled (what lies outside is fully transparent, so
+// the pixels are the same).
 #pragma once
 
 #include <string>
@@ -72,6 +75,9 @@ private:
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;  // of the trimmed picture from the content centre, points
+    // The shown frame's visible part, in texture pixels; without a frame the texture's own counts.
+    Rect frameVisible_;
+    bool hasFrameVisible_ = false;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Normal;
 };

@@ -75,6 +75,7 @@ def build_sheet(path: Path, art: Path, work: Path, out: Path):
                 render_svg(item, art, work, png)
             frames.append((item.output, png))
     placed, height = packer.shelf_pack(frames, width)
+    packer.visible_rects(placed)
     page = plist.parent / page_name
     args = ["convert", "-size", f"{width}x{height}", "xc:none"]
     for p in placed:

@@ -3,14 +3,21 @@
 Frames are placed tallest first (then by name, so the layout never depends on the
 order of the list) on shelves across a page of fixed width, with a gap of
 `PADDING` pixels around each so that smoothed sampling never bleeds a neighbour in.
+
+Each frame is packed whole, and the property list says which part of it is visible
+(`visibleRect`: every pixel that is not fully transparent, and a rim of `RIM` fully
+transparent ones so that smoothed edges sample the same texels): a sprite drawn 1:1 fills
+only that part, and a reader that knows nothing of it draws the whole frame, as before.
 """
 
+import subprocess
 import struct
 from dataclasses import dataclass
 from pathlib import Path
 from xml.sax.saxutils import escape
 
 PADDING = 2
+RIM = 1
 
 
 @dataclass
@@ -21,6 +28,7 @@ class Placed:
     y: int
     w: int
     h: int
+    visible: tuple = None  # (x, y, w, h) in the frame, see visible_rects
 
 
 def png_size(path: Path):
@@ -92,6 +100,30 @@ def shelf_pack_pages(frames, page_width, max_height):
     return pages, min(_power_of_two(tallest), max_height)
 
 
+def visible_rects(placed):
+    """Sets each frame's visible part from the alpha of its picture (all read by one ImageMagick run)."""
+    if not placed:
+        return
+    args = ["convert"] + [str(p.png) for p in placed] + ["-alpha", "extract", "-depth", "8", "gray:-"]
+    result = subprocess.run(args, capture_output=True)
+    if result.returncode != 0:
+        raise ValueError(f"reading the alpha of {len(placed)} frames failed: {result.stderr.decode().strip()}")
+    alpha, at = result.stdout, 0
+    if len(alpha) != sum(p.w * p.h for p in placed):
+        raise ValueError("ImageMagick gave the alpha of the frames at other sizes than their PNG headers")
+    for p in placed:
+        rows = [alpha[at + y * p.w:at + (y + 1) * p.w] for y in range(p.h)]
+        at += p.w * p.h
+        ys = [y for y, row in enumerate(rows) if any(row)]
+        xs = [x for x in range(p.w) if any(row[x] for row in rows)] if ys else []
+        if not ys:
+            p.visible = (0, 0, 0, 0)  # nothing shows
+            continue
+        x0, y0 = max(xs[0] - RIM, 0), max(ys[0] - RIM, 0)
+        x1, y1 = min(xs[-1] + 1 + RIM, p.w), min(ys[-1] + 1 + RIM, p.h)
+        p.visible = (x0, y0, x1 - x0, y1 - y0)
+
+
 def plist_text(placed, page_name, page_size):
     """The format-2 property list that sprite packers write."""
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -110,8 +142,12 @@ def plist_text(placed, page_name, page_size):
                 '            <key>sourceColorRect</key>',
                 f'            <string>{{{{0,0}},{{{p.w},{p.h}}}}}</string>',
                 '            <key>sourceSize</key>',
-                f'            <string>{{{p.w},{p.h}}}</string>',
-                '        </dict>']
+                f'            <string>{{{p.w},{p.h}}}</string>']
+        if p.visible is not None:
+            x, y, w, h = p.visible
+            out += ['            <key>visibleRect</key>',
+                    f'            <string>{{{{{x},{y}}},{{{w},{h}}}}}</string>']
+        out += ['        </dict>']
     w, h = page_size
     out += ['    </dict>', '    <key>metadata</key>', '    <dict>',
             '        <key>format</key>', '        <integer>2</integer>',

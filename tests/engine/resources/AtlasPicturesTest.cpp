@@ -1,6 +1,7 @@
 // Pictures packed onto a sheet's page: every piece the board draws from the
 // game sheet shows the very pixels of its own file, whole and through the
-// shifted window of a sliding piece, and a texture whose pixels a window
+// shifted window of a sliding piece (filling only its visible part), every
+// frame's visible part holds all it shows, and a texture whose pixels a window
 // renderer dropped reads them back from its file.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -58,9 +59,11 @@ protected:
         auto renderer = SdlRenderer::createOffscreen(w, h);
         EXPECT_TRUE(renderer);
         if (!renderer) return {};
-        renderer->setViewTransform(AffineTransform{1, 0, 0, -1, 0, static_cast<float>(h)});
+        const AffineTransform view{1, 0, 0, -1, 0, static_cast<float>(h)};
+        renderer->setViewTransform(view);
         sprite->setPosition(size.width / 2, size.height / 2);
         DrawList list;
+        list.setPixelTransform(view);  // so a packed piece fills only its visible part, as on the board
         sprite->visit(list, AffineTransform::identity(), 255, Color3B::white());
         renderer->beginFrame(Color4B(0, 0, 0, 0));
         renderer->submit(list);
@@ -105,6 +108,9 @@ TEST_F(AtlasPicturesTest, EveryPackedPieceDrawsThePixelsOfItsOwnFileWholeAndThro
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(packed->getPixelsWide(), file->getPixelsWide());
         EXPECT_EQ(packed->getPixelsHigh(), file->getPixelsHigh());
+        const Rect& visible = packed->getVisibleRect();
+        EXPECT_LT(visible.size.width * visible.size.height, packed->getContentSize().width * packed->getContentSize().height)
+            << "a piece has transparent margins its sprites need not fill";
 
         Sprite* fromSheet = Sprite::create(name);
         Sprite* fromPicture = Sprite::createWithTexture(file);
@@ -112,7 +118,7 @@ TEST_F(AtlasPicturesTest, EveryPackedPieceDrawsThePixelsOfItsOwnFileWholeAndThro
         EXPECT_EQ(drawAlone(fromSheet), drawAlone(fromPicture));
         // A piece entering from above shows its lower part; nothing of its neighbours on the page.
         const Size size = fromSheet->getContentSize();
-        for (float top : {size.height * 0.4f, -size.height * 0.3f}) {
+        for (float top : {size.height * 0.4f, -size.height * 0.3f, 30.0f, -9.0f}) {
             SCOPED_TRACE(top);
             fromSheet->setTextureRect(Rect(0, top, size.width, size.height));
             fromPicture->setTextureRect(Rect(0, top, size.width, size.height));
@@ -120,6 +126,58 @@ TEST_F(AtlasPicturesTest, EveryPackedPieceDrawsThePixelsOfItsOwnFileWholeAndThro
         }
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(AtlasPicturesTest, EveryFrameShowsNothingOutsideItsVisibleRectWhichHasATransparentRim) {
+    // Sprites drawn 1:1 fill only a frame's visibleRect: nothing outside it may show, and the
+    // rim of transparent pixels inside its edges keeps smoothed edges sampling the same texels.
+    for (const char* sheet : {"textures/game.plist", "textures/ui.plist"}) {
+        SCOPED_TRACE(sheet);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        PlistValue root;
+        ASSERT_TRUE(FileUtils::getInstance()->readFile(sheet, bytes, error)) << error;
+        ASSERT_TRUE(PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error)) << error;
+        std::string pageName = sheet;
+        pageName = pageName.substr(0, pageName.rfind('.')) + ".png";
+        Texture* page = fromFile(pageName);
+        ASSERT_NE(page, nullptr);
+        const SDL_Surface* pixels = page->surface();
+        auto alpha = [&](int x, int y) { return static_cast<const uint8_t*>(pixels->pixels)[y * pixels->pitch + x * 4 + 3]; };
+        const PlistValue* frames = root.find("frames");
+        ASSERT_NE(frames, nullptr);
+        int withVisible = 0, cut = 0;
+        for (const auto& entry : frames->dict) {
+            SCOPED_TRACE(entry.first);
+            const PlistValue* frameText = entry.second.find("frame");
+            const PlistValue* visibleText = entry.second.find("visibleRect");
+            Rect frame, visible;
+            ASSERT_TRUE(frameText && PlistReader::parseRect(frameText->text, frame));
+            ASSERT_TRUE(visibleText && PlistReader::parseRect(visibleText->text, visible));
+            ++withVisible;
+            const int fx = static_cast<int>(frame.minX()), fy = static_cast<int>(frame.minY());
+            const int fw = static_cast<int>(frame.size.width), fh = static_cast<int>(frame.size.height);
+            const int vx0 = static_cast<int>(visible.minX()), vy0 = static_cast<int>(visible.minY());
+            const int vx1 = static_cast<int>(visible.maxX()), vy1 = static_cast<int>(visible.maxY());
+            ASSERT_TRUE(vx0 >= 0 && vy0 >= 0 && vx1 <= fw && vy1 <= fh);
+            if (vx1 - vx0 < fw || vy1 - vy0 < fh) ++cut;
+            int shown = 0, rim = 0;
+            for (int y = 0; y < fh; ++y) {
+                for (int x = 0; x < fw; ++x) {
+                    const bool inside = x >= vx0 && x < vx1 && y >= vy0 && y < vy1;
+                    const bool onInnerEdge = inside && ((x == vx0 && vx0 > 0) || (x == vx1 - 1 && vx1 < fw) ||
+                                                        (y == vy0 && vy0 > 0) || (y == vy1 - 1 && vy1 < fh));
+                    if (alpha(fx + x, fy + y) == 0) continue;
+                    if (!inside) ++shown;
+                    if (onInnerEdge) ++rim;
+                }
+            }
+            EXPECT_EQ(shown, 0) << "pixels that show outside the visible rectangle";
+            EXPECT_EQ(rim, 0) << "pixels that show on the rim, which must be transparent";
+        }
+        EXPECT_EQ(withVisible, static_cast<int>(frames->dict.size()));
+        EXPECT_GT(cut, 0) << "no frame has anything to cut";
+    }
 }
 
 TEST_F(AtlasPicturesTest, MixedPiecesOfTheSheetAreOneBatch) {

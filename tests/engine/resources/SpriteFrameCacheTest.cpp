@@ -82,6 +82,41 @@ TEST_F(SpriteFrameCacheTest, ABadSheetLogsWhyAndLoadsNoFrameAtAll) {
     }
 }
 
+TEST_F(SpriteFrameCacheTest, ABrokenTrimOrVisibleRectIsLoggedAndTheFrameDrawnUntrimmedOrWhole) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/trims.plist"));
+    struct Case {
+        const char* name;
+        Vec2 offset;
+        Size original;
+        Rect visible;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"fine.png", Vec2(1, -1), Size(4, 4), Rect(0, 1, 2, 1), false},
+        {"badoffset.png", Vec2(), Size(2, 2), Rect(0, 0, 2, 2), true},   // unreadable: untrimmed
+        {"badsize.png", Vec2(), Size(2, 2), Rect(0, 0, 2, 2), true},     // unreadable: untrimmed
+        {"outside.png", Vec2(), Size(2, 2), Rect(0, 0, 2, 2), true},     // offset past the picture's edge
+        {"badvisible.png", Vec2(), Size(2, 2), Rect(0, 0, 2, 2), true},  // larger than the frame: whole
+        {"unreadable.png", Vec2(), Size(2, 2), Rect(0, 0, 2, 2), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(c.name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getOffset(), c.offset);
+        EXPECT_EQ(frame->getOriginalSize(), c.original);
+        EXPECT_EQ(frame->getVisibleRect(), c.visible);
+        EXPECT_EQ(errorsMention(std::string("\"") + c.name + "\""), c.logged);
+    }
+    EXPECT_EQ(errors.size(), 5u);
+    // A frame standing for a file beside its sheet hands its visible part to that file's texture.
+    Texture* packed = TextureCache::getInstance()->getTextureForKey("render/packed.png");
+    ASSERT_NE(packed, nullptr);
+    EXPECT_TRUE(packed->isRegion());
+    EXPECT_EQ(packed->getContentSize(), Size(4, 4));
+    EXPECT_EQ(packed->getVisibleRect(), Rect(1, 1, 2, 3));
+}
+
 TEST(PlistReaderTest, GeometryStringsReadOnlyWhenWhole) {
     struct Case {
         const char* text;
