@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RowBands.h"
 #include "engine/render/Texture.h"
 
 namespace tp {
@@ -117,6 +118,8 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
         height_ = height;
     }
     flushQuads();
+    // The last frame drew in bands; this one likely will: its helpers get up while it begins.
+    if (quads_.takeBanded()) RowBands::getInstance()->wake();
     SDL_SetRenderTarget(renderer_, nullptr);
     clips_.clear();
     applyClip();
@@ -170,6 +173,7 @@ void SdlRenderer::endFrame() {
     } else {
         SDL_RenderPresent(renderer_);
     }
+    RowBands::getInstance()->rest();
     reportFirstFrame();
     if (warmUp_ && !software_ && frame_ == 1) warmStatesAfterFirstFrame();
     dropStaleUploads();
