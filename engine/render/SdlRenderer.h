@@ -78,6 +78,8 @@ public:
     int outputWidth() const { return width_; }
     int outputHeight() const { return height_; }
     bool isOffscreen() const { return surface_ != nullptr; }
+    // SDL's own software renderer (offscreen, or a window without GL).
+    bool isSoftware() const { return software_; }
 
 private:
     struct Upload {

@@ -155,12 +155,17 @@ class WindowRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+        // The tests' default is SDL's dummy video driver, which has no GL.
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) savedDriver_ = driver;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        overrodeDriver_ = true;
         folder_ = makeTempFolder("window-render");
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         window_ = SDL_CreateWindow("states", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         renderer_ = SdlRenderer::createForWindow(window_);
         ASSERT_TRUE(renderer_);
+        if (renderer_->isSoftware()) GTEST_SKIP() << "no GL renderer for the window";
         if (renderer_->outputWidth() != 64) GTEST_SKIP() << "the window is not 64 pixels wide";
         renderer_->setViewTransform(AffineTransform{1, 0, 0, -1, 0, 64});
     }
@@ -168,9 +173,19 @@ protected:
         renderer_.reset();
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (overrodeDriver_) restoreDriver();
         AutoreleasePool::current().drain();
         if (!folder_.empty()) std::filesystem::remove_all(folder_);
     }
+    void restoreDriver() {
+        if (savedDriver_.empty()) {
+            unsetenv("SDL_VIDEODRIVER");
+        } else {
+            setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+        }
+    }
+    std::string savedDriver_;
+    bool overrodeDriver_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::string folder_;
