@@ -504,7 +504,7 @@ const SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
         upload.aliased = texture.isAliased();
         SDL_SetTextureScaleMode(upload.handle, upload.aliased ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    return &upload;
+    return upload.handle ? &upload : nullptr;
 }
 
 bool SdlRenderer::isOpaque(const SDL_Surface* rgba) {
