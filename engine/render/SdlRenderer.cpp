@@ -549,7 +549,8 @@ bool SdlRenderer::warmNextState() {
         bool inTarget;
     };
     // The likeliest first: what a board, a dialog's curtain and opaque backdrops draw, then
-    // glows, pixel-exact tiles, and the same inside a cross-fade's or cut-out's group.
+    // glows, pixel-exact tiles (and whole pictures of the window laid as they are), and the
+    // same inside a cross-fade's or cut-out's group.
     constexpr SDL_BlendMode kBlend = SDL_BLENDMODE_BLEND, kNone = SDL_BLENDMODE_NONE, kAdd = SDL_BLENDMODE_ADD;
     static const Step kSteps[] = {
         {kBlend, Sampled::None, false},       {kBlend, Sampled::PowerOfTwo, false},
@@ -557,7 +558,8 @@ bool SdlRenderer::warmNextState() {
         {kNone, Sampled::PowerOfTwo, false},  {kAdd, Sampled::PowerOfTwo, false},
         {kAdd, Sampled::Other, false},        {kAdd, Sampled::None, false},
         {kNone, Sampled::None, false},        {kBlend, Sampled::PowerOfTwoNearest, false},
-        {kBlend, Sampled::OtherNearest, false}, {kBlend, Sampled::None, true},
+        {kBlend, Sampled::OtherNearest, false}, {kNone, Sampled::OtherNearest, false},
+        {kNone, Sampled::PowerOfTwoNearest, false}, {kBlend, Sampled::None, true},
         {kBlend, Sampled::PowerOfTwo, true},  {kBlend, Sampled::Other, true},
         {kNone, Sampled::None, true},         {kNone, Sampled::PowerOfTwo, true},
         {kNone, Sampled::Other, true},        {kAdd, Sampled::PowerOfTwo, true},
