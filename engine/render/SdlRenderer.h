@@ -18,6 +18,7 @@
 // one a frame before the clear), so the shader a
 // GL driver builds for it on first use (llvmpipe: milliseconds of JIT) is
 // ready before the game needs it; no-blend draws wait until theirs is.
+// A window lays the frame's still leading triangles from one picture (StillPrefix).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareQuads.h"
+#include "engine/render/StillPrefix.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -74,12 +76,19 @@ public:
     const Counts& counts() const { return counts_; }
     // True when no pixel of the RGBA32 surface has an alpha below 255.
     static bool isOpaque(const SDL_Surface* rgba);
+    // A window keeps the leading triangles that stand still from frame to frame drawn
+    // in one picture (StillPrefix); on unless TUMBLEPLUM_STILL=0. Tests turn it off to
+    // compare, and read how many triangles the last frame took from the picture.
+    void setStillPictures(bool on);
+    std::size_t stillTriangles() const { return stillTriangles_; }
 
     int outputWidth() const { return width_; }
     int outputHeight() const { return height_; }
     bool isOffscreen() const { return surface_ != nullptr; }
     // SDL's own software renderer (offscreen, or a window without GL).
     bool isSoftware() const { return software_; }
+    // Textures it holds a copy of (tests look at when they go).
+    std::size_t uploadCount() const { return uploads_.size(); }
 
 private:
     struct Upload {
@@ -96,6 +105,8 @@ private:
     static constexpr int kStates = 3 * static_cast<int>(Sampled::kCount) * 2;
     static int stateIndex(int sdlBlend, Sampled sampled, bool inTarget);
     static Sampled sampledOf(const Texture* texture);
+    // Whether draws go to a picture of ours (a group's target, the still picture), not the window.
+    bool offWindow() const { return !targets_.empty() || drawingStill_; }
     // Draws the next state not yet used, where nothing will show it; false when none is left.
     bool warmNextState();
     // Right after the first frame is shown: every state not used yet, for a limited time.
@@ -136,6 +147,13 @@ private:
     // Sets the innermost clip on the current target (a new target starts unclipped).
     void applyClip();
     void dropStaleUploads();
+    // Lays down the picture of the frame's still leading triangles, drawing it anew
+    // first when the plan says so; returns how many triangles it stood for.
+    std::size_t layStill(const DrawList& list);
+    // Makes `picture` (made on first use) the target; false, and the pictures off, if it cannot.
+    bool targetStill(SDL_Texture*& picture);
+    void drawLeading(const DrawList& list, std::size_t from, std::size_t to);
+    void dropStill();
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // the offscreen picture, null for a window
@@ -143,6 +161,7 @@ private:
     bool software_ = false;
     AffineTransform view_;
     unsigned frame_ = 0;
+    uint64_t seenDeaths_ = 0;  // Texture::deathCount() at the last sweep
     std::unordered_map<uint64_t, Upload> uploads_;
     bool opaqueDraws_ = true;
     bool warmUp_ = true;
@@ -167,6 +186,14 @@ private:
     // The vertex range of the batch being drawn, and its indices counted from its start.
     uint32_t batchFirstVertex_ = 0, batchEndVertex_ = 0;
     std::vector<int> rebasedIndices_;
+    StillPrefix still_;
+    SDL_Texture* stillBase_ = nullptr;
+    SDL_Texture* stillTop_ = nullptr;
+    bool stillOn_ = false;
+    bool freshFrame_ = false;  // nothing drawn since the clear
+    bool drawingStill_ = false;  // the still picture is the target
+    Color4B clear_{0, 0, 0, 255};
+    std::size_t stillTriangles_ = 0;
 };
 
 }  // namespace tp
