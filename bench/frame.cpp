@@ -109,6 +109,14 @@ void BM_FrameSoftwareSubmit(benchmark::State& state) {
     bands->setCount(defaultBands);
     tp::SoftwareQuads::setVectors(true);
 }
+// The default, with the helpers woken only when the bands are there (the wake-ahead's peer).
+void BM_FrameSoftwareSubmitWokenLate(benchmark::State& state) {
+    tp::RowBands::getInstance()->setWakeAhead(false);
+    BM_FrameSoftwareSubmit(state);
+    tp::RowBands::getInstance()->setWakeAhead(true);
+}
+BENCHMARK(BM_FrameSoftwareSubmitWokenLate)->Args({1, 1, 0})->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_FrameSoftwareSubmit)
     ->Args({1, 1, 0})
     ->Args({1, 1, 1})

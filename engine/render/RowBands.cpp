@@ -3,9 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace tp {
+
+namespace {
+// How long a woken helper waits awake for bands that do not come.
+constexpr std::chrono::milliseconds kAwakeLimit{4};
+}  // namespace
 
 RowBands::RowBands() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -57,11 +63,17 @@ void RowBands::run(int bands, const std::function<void(int, int)>& work) {
 }
 
 void RowBands::help() {
-    unsigned long seen = 0;
+    unsigned long seen = 0, seenWakeups = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        changed_.wait(lock, [&] { return stopping_ || round_ != seen || wakeups_ != seenWakeups; });
         if (stopping_) break;
+        if (round_ == seen) {
+            // Woken ahead of the frame's bands.
+            seenWakeups = wakeups_;
+            waitAwake(lock, seen);
+            continue;
+        }
         seen = round_;
         if (!work_) continue;  // that round is over already
         ++running_;
@@ -69,10 +81,33 @@ void RowBands::help() {
         takeBands();
         lock.lock();
         if (--running_ == 0) changed_.notify_all();
+        // The same frame may hand out more bands.
+        if (awake_) waitAwake(lock, seen);
     }
     lock.unlock();
     SDL_TLSCleanup();
 }
+
+void RowBands::waitAwake(std::unique_lock<std::mutex>& lock, unsigned long seen) {
+    lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
+    while (awake_ && round_ == seen && !stopping_ && std::chrono::steady_clock::now() - start < kAwakeLimit)
+        std::this_thread::yield();
+    lock.lock();
+}
+
+void RowBands::wake() {
+    if (count_ <= 1 || !wakeAhead_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (static_cast<int>(helpers_.size()) < count_ - 1) helpers_.emplace_back(&RowBands::help, this);
+        awake_ = true;
+        ++wakeups_;
+    }
+    changed_.notify_all();
+}
+
+void RowBands::rest() { awake_ = false; }
 
 void RowBands::setCount(int count) {
     stop();
@@ -89,6 +124,7 @@ void RowBands::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     helpers_.clear();
     stopping_ = false;
+    awake_ = false;
 }
 
 }  // namespace tp

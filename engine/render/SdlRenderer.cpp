@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RowBands.h"
 #include "engine/render/Texture.h"
 
 namespace tp {
@@ -22,6 +23,10 @@ namespace {
 // An upload unused this many frames is freed if its texture still has its pixels (a
 // re-upload is cheap); one whose texture is gone is freed at once.
 constexpr unsigned kStaleFrames = 600;
+
+// The longest the second frame waits for the drawing states warmed after the first (a
+// software GL builds each in milliseconds; a disk cache of them makes it less).
+constexpr std::chrono::milliseconds kFirstWarmUpLimit{250};
 
 // The process's start as near as the program can mark it: its static initialisation.
 const auto kProcessMark = std::chrono::steady_clock::now();
@@ -93,6 +98,9 @@ SdlRenderer::~SdlRenderer() {
     for (auto& entry : uploads_) SDL_DestroyTexture(entry.second.handle);
     for (SDL_Texture* target : targets_) SDL_DestroyTexture(target);
     for (SDL_Texture* target : spareTargets_) SDL_DestroyTexture(target);
+    for (SDL_Texture* texture : warmTextures_)
+        if (texture) SDL_DestroyTexture(texture);
+    if (warmTarget_) SDL_DestroyTexture(warmTarget_);
     dropStill();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -117,9 +125,13 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
         height_ = height;
     }
     flushQuads();
+    // The last frame drew in bands; this one likely will: its helpers get up while it begins.
+    if (quads_.takeBanded()) RowBands::getInstance()->wake();
     SDL_SetRenderTarget(renderer_, nullptr);
     clips_.clear();
     applyClip();
+    // What the first frame's warm-up left over, one state a frame, wiped by the clear below.
+    if (warmUp_ && !software_ && frame_ >= 2) warmNextState();
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
     freshFrame_ = true;
@@ -187,7 +199,9 @@ void SdlRenderer::endFrame() {
     } else {
         SDL_RenderPresent(renderer_);
     }
+    RowBands::getInstance()->rest();
     reportFirstFrame();
+    if (warmUp_ && !software_ && frame_ == 1) warmStatesAfterFirstFrame();
 }
 
 // --- the still picture -------------------------------------------------------------
@@ -214,8 +228,10 @@ bool SdlRenderer::targetStill(SDL_Texture*& picture) {
     }
     if (picture && SDL_SetRenderTarget(renderer_, picture) == 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        drawingStill_ = true;
         return true;
     }
+    drawingStill_ = false;
     // Without them every frame is drawn whole, as before.
     logError("SdlRenderer: no picture for the still part of the frame (%s)", SDL_GetError());
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -263,6 +279,7 @@ std::size_t SdlRenderer::layStill(const DrawList& list) {
     }
     if (plan.drawBase || plan.drawTop) {
         SDL_SetRenderTarget(renderer_, nullptr);
+        drawingStill_ = false;
         applyClip();
     }
     SDL_RenderCopy(renderer_, plan.layBase ? stillBase_ : stillTop_, nullptr, nullptr);
@@ -273,26 +290,38 @@ std::size_t SdlRenderer::layStill(const DrawList& list) {
 // --- commands --------------------------------------------------------------------
 
 void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command) {
-    const int blend = static_cast<int>(sdlBlend(command.blend));
     const std::size_t indexCount = command.indexCount;
     const Texture* texture = command.texture;
     if (indexCount == 0) return;
     batchFirstVertex_ = command.firstVertex;
     batchEndVertex_ = command.endVertex;
     SDL_Texture* handle = nullptr;
+    const Upload* upload = nullptr;
     if (texture) {
-        handle = deviceTexture(*texture);
-        if (!handle) return;
-        SDL_SetTextureBlendMode(handle, static_cast<SDL_BlendMode>(blend));
+        upload = deviceTexture(*texture);
+        if (!upload) return;
+        handle = upload->handle;
+    }
+    const int blend = batchBlend(command, upload);
+    const bool opaque = blend == SDL_BLENDMODE_NONE && command.blend == BlendMode::Normal;
+    if (opaque) ++counts_.opaqueBatches;
+    usedStates_[static_cast<std::size_t>(stateIndex(blend, sampledOf(texture), offWindow()))] = true;
+    const bool quadsInSoftware = software_ && texture;
+    // SDL's software copies and triangles keep the asked blend: a rotated copy has transparent corners.
+    const auto sdlMode = static_cast<SDL_BlendMode>(quadsInSoftware ? static_cast<int>(sdlBlend(command.blend)) : blend);
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, sdlMode);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blend));
+        SDL_SetRenderDrawBlendMode(renderer_, sdlMode);
     }
     const uint32_t* indices = list.indices().data() + command.firstIndex;
-    if (!software_ || !texture) {
+    if (!quadsInSoftware) {
         drawGeometry(handle, indices, indexCount);
         return;
     }
-    // Quads go one by one as copies where they can; the rest keep their order.
+    // Quads go one by one as copies where they can; the rest keep their order. The straight
+    // ones of an opaque picture are written as they are.
+    const BlendMode copyBlend = opaque ? BlendMode::Replace : command.blend;
     pendingIndices_.clear();
     std::size_t i = 0;
     for (; i + 6 <= indexCount; i += 6) {
@@ -303,12 +332,24 @@ void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command
                 drawGeometry(handle, pendingIndices_.data(), pendingIndices_.size());
                 pendingIndices_.clear();
             }
-            if (blitQuad(q, *texture, command.blend) || copyQuad(q, handle, *texture)) continue;
+            if (blitQuad(q, *texture, copyBlend) || copyQuad(q, handle, *texture)) continue;
         }
         pendingIndices_.insert(pendingIndices_.end(), q, q + 6);
     }
     pendingIndices_.insert(pendingIndices_.end(), indices + i, indices + indexCount);
     if (!pendingIndices_.empty()) drawGeometry(handle, pendingIndices_.data(), pendingIndices_.size());
+}
+
+int SdlRenderer::batchBlend(const DrawCommand& command, const Upload* upload) const {
+    const int asked = static_cast<int>(sdlBlend(command.blend));
+    if (!opaqueDraws_ || command.blend != BlendMode::Normal || !upload || !upload->opaque) return asked;
+    // In a window only once the no-blend state is built, so its first use costs no frame.
+    const Sampled sampled = sampledOf(command.texture);
+    if (!software_ && !usedStates_[static_cast<std::size_t>(stateIndex(SDL_BLENDMODE_NONE, sampled, offWindow()))])
+        return asked;
+    for (uint32_t v = command.firstVertex; v < command.endVertex; ++v)
+        if (pixelVertices_[v].color.a != 255) return asked;
+    return SDL_BLENDMODE_NONE;
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* handle, const uint32_t* indices, std::size_t count) {
@@ -547,7 +588,7 @@ void SdlRenderer::applyClip() {
 
 // --- uploads -----------------------------------------------------------------------
 
-SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
+const SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
     Upload& upload = uploads_[texture.serial()];
     upload.lastFrame = frame_;
     if (!upload.handle || upload.version != texture.version()) {
@@ -561,6 +602,7 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
                 logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
                 return nullptr;
             }
+            upload.opaque = isOpaque(texture.surface());
             // The GPU holds the picture now; the file can give it again when the surface is lost.
             upload.onlyCopy = !software_ && texture.dropPixels();
         }
@@ -570,7 +612,108 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
         upload.aliased = texture.isAliased();
         SDL_SetTextureScaleMode(upload.handle, upload.aliased ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    return upload.handle;
+    return upload.handle ? &upload : nullptr;
+}
+
+bool SdlRenderer::isOpaque(const SDL_Surface* rgba) {
+    if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    // RGBA32 is r, g, b, a in memory: every fourth byte is an alpha.
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        uint8_t all = 255;
+        for (int x = 0; x < rgba->w; ++x) all &= row[4 * x + 3];
+        if (all != 255) return false;
+    }
+    return true;
+}
+
+// --- warm-up -------------------------------------------------------------------------
+
+int SdlRenderer::stateIndex(int sdlBlend, Sampled sampled, bool inTarget) {
+    const int blend = sdlBlend == SDL_BLENDMODE_NONE ? 0 : sdlBlend == SDL_BLENDMODE_BLEND ? 1 : 2;
+    return (blend * static_cast<int>(Sampled::kCount) + static_cast<int>(sampled)) * 2 + (inTarget ? 1 : 0);
+}
+
+SdlRenderer::Sampled SdlRenderer::sampledOf(const Texture* texture) {
+    if (!texture) return Sampled::None;
+    const auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    const bool pot = powerOfTwo(texture->getPixelsWide()) && powerOfTwo(texture->getPixelsHigh());
+    if (texture->isAliased()) return pot ? Sampled::PowerOfTwoNearest : Sampled::OtherNearest;
+    return pot ? Sampled::PowerOfTwo : Sampled::Other;
+}
+
+void SdlRenderer::warmStatesAfterFirstFrame() {
+    // The first frame is on screen (the time to it is start-up's); the next one waits for this,
+    // up to a limit, and the next frame's clear wipes what it drew.
+    const auto start = std::chrono::steady_clock::now();
+    while (warmNextState() && std::chrono::steady_clock::now() - start < kFirstWarmUpLimit) {
+    }
+}
+
+bool SdlRenderer::warmNextState() {
+    struct Step {
+        SDL_BlendMode blend;
+        Sampled sampled;
+        bool inTarget;
+    };
+    // The likeliest first: what a board, a dialog's curtain and opaque backdrops draw, then
+    // glows, pixel-exact tiles (and whole pictures of the window laid as they are), and the
+    // same inside a cross-fade's or cut-out's group.
+    constexpr SDL_BlendMode kBlend = SDL_BLENDMODE_BLEND, kNone = SDL_BLENDMODE_NONE, kAdd = SDL_BLENDMODE_ADD;
+    static const Step kSteps[] = {
+        {kBlend, Sampled::None, false},       {kBlend, Sampled::PowerOfTwo, false},
+        {kBlend, Sampled::Other, false},      {kNone, Sampled::Other, false},
+        {kNone, Sampled::PowerOfTwo, false},  {kAdd, Sampled::PowerOfTwo, false},
+        {kAdd, Sampled::Other, false},        {kAdd, Sampled::None, false},
+        {kNone, Sampled::None, false},        {kBlend, Sampled::PowerOfTwoNearest, false},
+        {kBlend, Sampled::OtherNearest, false}, {kNone, Sampled::OtherNearest, false},
+        {kNone, Sampled::PowerOfTwoNearest, false}, {kBlend, Sampled::None, true},
+        {kBlend, Sampled::PowerOfTwo, true},  {kBlend, Sampled::Other, true},
+        {kNone, Sampled::None, true},         {kNone, Sampled::PowerOfTwo, true},
+        {kNone, Sampled::Other, true},        {kAdd, Sampled::PowerOfTwo, true},
+        {kAdd, Sampled::Other, true},
+    };
+    constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+    while (nextWarmStep_ < kStepCount &&
+           usedStates_[static_cast<std::size_t>(stateIndex(kSteps[nextWarmStep_].blend, kSteps[nextWarmStep_].sampled,
+                                                           kSteps[nextWarmStep_].inTarget))])
+        ++nextWarmStep_;
+    if (nextWarmStep_ >= kStepCount) return false;
+    const Step& step = kSteps[nextWarmStep_++];
+    usedStates_[static_cast<std::size_t>(stateIndex(step.blend, step.sampled, step.inTarget))] = true;
+    if (!warmTextures_[0]) {
+        // 4 x 4 and 3 x 3 white: a power-of-two size and another.
+        for (int k = 0; k < 2; ++k) {
+            const int side = k == 0 ? 4 : 3;
+            SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+            if (white) SDL_FillRect(white, nullptr, 0xffffffffu);
+            warmTextures_[k] = white ? SDL_CreateTextureFromSurface(renderer_, white) : nullptr;
+            if (white) SDL_FreeSurface(white);
+        }
+        warmTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    }
+    SDL_Texture* texture = nullptr;
+    if (step.sampled != Sampled::None) {
+        const bool pot = step.sampled == Sampled::PowerOfTwo || step.sampled == Sampled::PowerOfTwoNearest;
+        texture = warmTextures_[pot ? 0 : 1];
+        if (!texture) return true;
+        const bool nearest = step.sampled == Sampled::PowerOfTwoNearest || step.sampled == Sampled::OtherNearest;
+        SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture, step.blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, step.blend);
+    }
+    if (step.inTarget && (!warmTarget_ || SDL_SetRenderTarget(renderer_, warmTarget_) != 0)) return true;
+    // One pixel's triangle at the corner; in the window the frame's clear follows at once.
+    const SDL_Vertex corner[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                                  {{1.5f, 0}, {255, 255, 255, 255}, {1, 0}},
+                                  {{0, 1.5f}, {255, 255, 255, 255}, {0, 1}}};
+    SDL_RenderGeometry(renderer_, texture, corner, 3, nullptr, 0);
+    if (step.inTarget) SDL_SetRenderTarget(renderer_, nullptr);
+    // A GL driver builds the state's shader when the commands go, here rather than at the next frame.
+    SDL_RenderFlush(renderer_);
+    ++counts_.statesWarmed;
+    return true;
 }
 
 void SdlRenderer::dropStaleUploads() {

@@ -8,6 +8,16 @@
 // texture's main-memory pixels where the file can give them again. SDL's software triangles sample
 // textures a texel or so off, so there a textured quad that is a rectangle is
 // drawn as a rotated, flipped copy instead, which samples exactly.
+//
+// A picture with no pixel below alpha 255 (found when it is uploaded; a region
+// counts as its atlas), tinted opaque with the normal blend, is drawn without
+// blending: the same pixels, with no read of what lies below. In a window,
+// every drawing state the engine uses (each blend, untextured or textured and
+// how it samples, in the window or a group's target) is drawn once where no
+// one sees it, right after the first frame is shown (what a time limit leaves,
+// one a frame before the clear), so the shader a
+// GL driver builds for it on first use (llvmpipe: milliseconds of JIT) is
+// ready before the game needs it; no-blend draws wait until theirs is.
 // A window lays the frame's still leading triangles from one picture (StillPrefix).
 #pragma once
 
@@ -54,6 +64,18 @@ public:
     // With a window, call it before endFrame: a shown frame cannot be read back.
     bool savePng(const std::string& path);
 
+    // Draws opaque pictures without blending (the default); off, everything blends as asked.
+    void setOpaqueDraws(bool on) { opaqueDraws_ = on; }
+    // Drawing states made ready ahead (the window's warm-up); off, each is built on first use.
+    void setWarmUp(bool on) { warmUp_ = on; }
+    // What the renderer did since it was made, for tests and benchmarks.
+    struct Counts {
+        long opaqueBatches = 0;  // batches drawn without blending because their picture is opaque
+        int statesWarmed = 0;    // drawing states drawn ahead by the warm-up
+    };
+    const Counts& counts() const { return counts_; }
+    // True when no pixel of the RGBA32 surface has an alpha below 255.
+    static bool isOpaque(const SDL_Surface* rgba);
     // A window keeps the leading triangles that stand still from frame to frame drawn
     // in one picture (StillPrefix); on unless TUMBLEPLUM_STILL=0. Tests turn it off to
     // compare, and read how many triangles the last frame took from the picture.
@@ -63,6 +85,8 @@ public:
     int outputWidth() const { return width_; }
     int outputHeight() const { return height_; }
     bool isOffscreen() const { return surface_ != nullptr; }
+    // SDL's own software renderer (offscreen, or a window without GL).
+    bool isSoftware() const { return software_; }
     // Textures it holds a copy of (tests look at when they go).
     std::size_t uploadCount() const { return uploads_.size(); }
 
@@ -73,11 +97,27 @@ private:
         unsigned lastFrame = 0;
         bool aliased = false;  // the sampling last set on the handle
         bool onlyCopy = false;  // the texture dropped its pixels: this is the picture now
+        bool opaque = false;    // no pixel below alpha 255
     };
+    // A drawing state a GL driver builds a shader for: the blend, what is sampled and how,
+    // and whether a group's target or the window is drawn on.
+    enum class Sampled { None, PowerOfTwo, Other, PowerOfTwoNearest, OtherNearest, kCount };
+    static constexpr int kStates = 3 * static_cast<int>(Sampled::kCount) * 2;
+    static int stateIndex(int sdlBlend, Sampled sampled, bool inTarget);
+    static Sampled sampledOf(const Texture* texture);
+    // Whether draws go to a picture of ours (a group's target, the still picture), not the window.
+    bool offWindow() const { return !targets_.empty() || drawingStill_; }
+    // Draws the next state not yet used, where nothing will show it; false when none is left.
+    bool warmNextState();
+    // Right after the first frame is shown: every state not used yet, for a limited time.
+    void warmStatesAfterFirstFrame();
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
-    SDL_Texture* deviceTexture(const Texture& texture);
+    // The texture's upload, made or renewed as needed; null (logged) when it cannot be.
+    const Upload* deviceTexture(const Texture& texture);
     void drawTriangles(const DrawList& list, const DrawCommand& command);
+    // The blend a batch is drawn with: none for an opaque picture with opaque corners.
+    int batchBlend(const DrawCommand& command, const Upload* upload) const;
     // A quad's four corners (indices 0, 1, 2 and 5 of its six), its one colour and the
     // span of its texture coordinates; false when its corners differ in colour.
     struct QuadCorners {
@@ -123,6 +163,15 @@ private:
     unsigned frame_ = 0;
     uint64_t seenDeaths_ = 0;  // Texture::deathCount() at the last sweep
     std::unordered_map<uint64_t, Upload> uploads_;
+    bool opaqueDraws_ = true;
+    bool warmUp_ = true;
+    Counts counts_;
+    // Drawing states used or warmed (stateIndex), and the next warm-up step to try.
+    std::vector<bool> usedStates_ = std::vector<bool>(kStates, false);
+    std::size_t nextWarmStep_ = 0;
+    // The warm-up's own pictures (a power-of-two size and another) and one-pixel target.
+    SDL_Texture* warmTextures_[2] = {nullptr, nullptr};
+    SDL_Texture* warmTarget_ = nullptr;
     // Open groups, innermost last; spare targets are kept for the next frame.
     std::vector<SDL_Texture*> targets_;
     std::vector<SDL_Texture*> spareTargets_;
@@ -142,6 +191,7 @@ private:
     SDL_Texture* stillTop_ = nullptr;
     bool stillOn_ = false;
     bool freshFrame_ = false;  // nothing drawn since the clear
+    bool drawingStill_ = false;  // the still picture is the target
     Color4B clear_{0, 0, 0, 255};
     std::size_t stillTriangles_ = 0;
 };

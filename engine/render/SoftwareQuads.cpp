@@ -270,6 +270,7 @@ void SoftwareQuads::flush() {
         // More bands than threads, taken as they come: a thread the system is slow to run
         // holds up one small band at most.
         const int bandCount = bands->count() * 4;
+        banded_ = true;
         if (scratch_.size() < static_cast<std::size_t>(bandCount)) scratch_.resize(static_cast<std::size_t>(bandCount));
         bands->run(bandCount, [this](int band, int count) {
             Scratch& scratch = scratch_[static_cast<std::size_t>(band)];

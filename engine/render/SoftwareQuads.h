@@ -38,6 +38,13 @@ public:
     void queue(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad);
     void flush();
     bool hasQueued() const { return !queued_.empty(); }
+    // Whether a flush since the last call handed its quads out in bands (the renderer then
+    // wakes the helpers at the next frame's start).
+    bool takeBanded() {
+        const bool banded = banded_;
+        banded_ = false;
+        return banded;
+    }
     // Whether four pixels are worked at once where the processor can (the default). Off, every
     // pixel goes alone: the same pixels, slower; tests and benchmarks compare the two.
     static void setVectors(bool on);
@@ -74,6 +81,7 @@ private:
     std::vector<Scratch> scratch_{1};  // one a band
     std::vector<Queued> queued_;
     long long queuedPixels_ = 0;
+    bool banded_ = false;
 };
 
 }  // namespace tp

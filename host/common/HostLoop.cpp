@@ -30,23 +30,37 @@ void HostLoop::frame(float dt) {
     }
     if (background_) return;
     tp::Director* director = tp::Director::getInstance();
+    double phase[FrameTimes::kPhaseCount] = {};
     Clock::time_point start = Clock::now();
     const Clock::time_point frameStart = start;
     director->mainLoop(dt);
-    if (measuring_) times_.add(FrameTimes::Update, millisecondsSince(start));
+    phase[FrameTimes::Update] = millisecondsSince(start);
     if (renderer_) {
         start = Clock::now();
         tp::DrawList list;
         director->buildDrawList(list);
-        if (measuring_) times_.add(FrameTimes::DrawList, millisecondsSince(start));
+        phase[FrameTimes::DrawList] = millisecondsSince(start);
         start = Clock::now();
         renderer_->setViewTransform(director->designToPixelTransform());
         renderer_->render(list);
-        if (measuring_) times_.add(FrameTimes::Submit, millisecondsSince(start));
-        if (measuring_) times_.add(FrameTimes::Frame, millisecondsSince(frameStart));
+        phase[FrameTimes::Submit] = millisecondsSince(start);
+        phase[FrameTimes::Frame] = millisecondsSince(frameStart);
     }
+    if (measuring_) addTimes(phase);
     ++frames_;
     if (recorder_) recorder_->frameEnded(frames_);
+}
+
+void HostLoop::addTimes(const double* phase) {
+    if (frames_ == 0 && renderer_) {
+        // Start-up: every upload and first drawing state of the opening scene.
+        times_.setFirstFrame(phase[FrameTimes::Frame]);
+        return;
+    }
+    times_.add(FrameTimes::Update, phase[FrameTimes::Update]);
+    if (!renderer_) return;
+    for (const auto drawn : {FrameTimes::DrawList, FrameTimes::Submit, FrameTimes::Frame}) times_.add(drawn, phase[drawn]);
+    times_.endFrame(frames_);
 }
 
 void HostLoop::touch(SingleFinger::Phase phase, tp::Vec2 point) {

@@ -49,6 +49,7 @@ public:
     // Ends the recording at the last frame run.
     void finishRecording();
     // Times every frame's phases from now on (`--bench`); a second call starts the samples afresh.
+    // The process's first drawn frame is start-up, kept apart (see FrameTimes).
     void measure() {
         measuring_ = true;
         times_ = FrameTimes();
@@ -57,6 +58,8 @@ public:
 
 private:
     void enterBackground(bool background);
+    // Adds one frame's phase times (FrameTimes::Phase order) to the samples.
+    void addTimes(const double* phase);
 
     tp::Renderer* renderer_;
     SingleFinger finger_;

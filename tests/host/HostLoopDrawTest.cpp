@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "engine/director/Director.h"
@@ -45,5 +46,25 @@ TEST(HostLoopDraw, TheFrameIsDrawnThroughTheDirectorsTransform) {
     SDL_FreeSurface(picture);
     SDL_FreeSurface(loaded);
     std::filesystem::remove_all(folder);
+    director->reset();
+}
+
+// `--bench`: the first drawn frame is start-up and is kept out of the samples; every later
+// frame is one sample of each phase.
+TEST(HostLoopDraw, TheFirstDrawnFrameIsKeptOutOfTheFrameSamples) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(64, 64));
+    director->setDesignResolutionSize(Size(64, 64), ResolutionPolicy::NoBorder);
+    director->runWithScene(Scene::create());
+    auto renderer = SdlRenderer::createOffscreen(64, 64);
+    ASSERT_TRUE(renderer);
+    HostLoop loop(renderer.get());
+    loop.measure();
+    for (int i = 0; i < 3; ++i) loop.frame(1.0f / 60);
+    for (const auto phase : {FrameTimes::Update, FrameTimes::DrawList, FrameTimes::Submit, FrameTimes::Frame})
+        EXPECT_EQ(loop.times().count(phase), 2u) << phase;
+    std::ostringstream out;
+    loop.times().print(out);
+    EXPECT_NE(out.str().find("first frame ms: "), std::string::npos) << out.str();
     director->reset();
 }
