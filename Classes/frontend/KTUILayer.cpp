@@ -18,6 +18,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -33,7 +34,11 @@ KTUILayer* KTUILayer::create(KTUILAYER_TAG tag) {
     return tp::createWith(layer, layer->init());
 }
 
-KTUILayer::~KTUILayer() = default;
+KTUILayer::~KTUILayer() {
+    // The start screen shows once a run: its full-screen picture need not outlive it.
+    if (background_) background_->setTexture(nullptr);
+    if (layerTag == UI_START) tp::TextureCache::getInstance()->release({kStartPicture});
+}
 
 bool KTUILayer::init() { return Layer::init(); }
 
@@ -55,10 +60,10 @@ void KTUILayer::registerWithTouchDispatcher() {
 }
 
 void KTUILayer::initStartLayer() {
-    auto* background = tp::Sprite::create(kStartPicture);
-    if (background) {
-        background->setPosition(kDesignCentre);
-        addChild(background, -1);
+    background_ = tp::Sprite::create(kStartPicture);
+    if (background_) {
+        background_->setPosition(kDesignCentre);
+        addChild(background_, -1);
     }
     setTouchEnabled(true);
     if (auto* subtitle = tp::Sprite::createWithSpriteFrameName(localizedFrameName("subtitle.png"))) {

@@ -9,6 +9,10 @@ enum KTUILAYER_TAG {
     UI_START = 2,
 };
 
+namespace tp {
+class Sprite;
+}
+
 class KTUILayer : public tp::Layer {
 public:
     static constexpr int kPromptTag = 54;
@@ -38,4 +42,5 @@ private:
     void startTapped();
 
     int layerTag = 0;
+    tp::Sprite* background_ = nullptr;  // a child; its picture is let go with the screen
 };

@@ -55,6 +55,7 @@ void LoseLayer::onEnter() {
     root_ = loadLayout(kLayout);
     if (root_) fillTexts(board);
     ResultExits::maybeShowInterstitial(kAdPercent);
+    ResultExits::prepareWorldMap(data_);
 }
 
 void LoseLayer::fillTexts(const GridObjectArray* board) {

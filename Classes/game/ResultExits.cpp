@@ -56,6 +56,7 @@ bool ResultExits::replayLevel(PlayData* data) {
     }
     tp::Scene* scene = (gameSceneBuilder ? gameSceneBuilder : defaultGameScene)(data->level, data);
     if (!scene) return false;
+    PathLayer::dropPreparedPictures();
     tp::Scene* fade = tp::TransitionCrossFade::create(kReplayFadeSeconds, scene);
     tp::Director::getInstance()->replaceScene(fade ? fade : scene);
     return true;
@@ -74,6 +75,8 @@ bool ResultExits::showWorldMap(PlayData* data, bool walkToNext) {
     tp::Director::getInstance()->replaceScene(scene);
     return true;
 }
+
+void ResultExits::prepareWorldMap(PlayData* data) { PathLayer::preparePictures(data); }
 
 bool ResultExits::maybeShowInterstitial(int percent) {
     const uint32_t r = (adDraw ? adDraw : defaultAdDraw)();

@@ -35,6 +35,9 @@ public:
     static bool replayLevel(PlayData* data);
     // Replaces the running scene with the world map, at once.
     static bool showWorldMap(PlayData* data, bool walkToNext);
+    // A result dialog opened: the pictures the map shows first are decoded
+    // ahead while it is read, and a replay lets them go again.
+    static void prepareWorldMap(PlayData* data);
     // Draws r and shows an interstitial when r % 100 < percent.
     static bool maybeShowInterstitial(int percent);
 

@@ -51,6 +51,7 @@ void WinLayer::onEnter() {
         showStars(board ? board->getOwnedStarCount() : 0);
     }
     ResultExits::maybeShowInterstitial(kAdPercent);
+    ResultExits::prepareWorldMap(data_);
 }
 
 void WinLayer::addBackground() {

@@ -73,6 +73,9 @@ tp::Scene* PathLayer::createScene() {
 }
 
 PathLayer::~PathLayer() {
+    // The view outlives this body for a moment; it must not report scrolls to a map that is going.
+    if (scrollView_) scrollView_->setDelegate(nullptr);
+    pictures_.releaseAll();
     if (selectedMap_) selectedMap_->release();
 }
 
@@ -85,6 +88,7 @@ bool PathLayer::initWithPlayData(PlayData* data) {
     addSoundSwitch();
     addPathImages();
     initTmxData(kLayoutFile);
+    keepPicturesNear();  // also when the view did not move from the bottom
     GameScene::prepare();
     setTouchMode(tp::TouchMode::OneByOne);
     setTouchPriority(kTouchPriority);
@@ -139,26 +143,36 @@ void PathLayer::addSettingsButton() {
 }
 
 void PathLayer::addPathImages() {
-    // path_10 is the bottom of the road, path_01 its top. The pictures are
-    // drawn edge to edge, so each one's lower-left corner goes where the one
-    // below ends; nearest sampling keeps the seams from blurring.
-    pathHeight_ = 0;
-    for (int n = kPathImageCount; n >= 1; --n) {
-        char file[48];
-        std::snprintf(file, sizeof file, "textures/path/path_%02d.png", n);
-        tp::Sprite* image = tp::Sprite::create(file);
-        if (!image) {
-            tp::logError("PathLayer: the map picture %s is missing", file);
-            continue;
-        }
-        image->getTexture()->setAliased(true);
-        const tp::Size size = image->getContentSize();
-        image->setPosition(size.width * 0.5f, pathHeight_ + size.height * 0.5f);
-        scrollView_->addChild(image);
-        pathHeight_ += size.height;
-    }
+    // path_10 is the bottom of the road, path_01 its top; pixels come as the view nears them.
+    pathHeight_ = pictures_.build(scrollView_);
     scrollView_->setContainerSize(tp::Size(kViewWidth, pathHeight_));
 }
+
+void PathLayer::keepPicturesNear() {
+    const float bottom = -scrollView_->getContentOffset().y;
+    pictures_.keepNear(bottom, bottom + scrollView_->getViewSize().height);
+}
+
+void PathLayer::scrollViewDidScroll(tp::ScrollView*) {
+    if (scrollView_) keepPicturesNear();
+}
+
+void PathLayer::preparePictures(PlayData* data) {
+    if (!data) return;
+    tp::TmxMap* map = tp::TmxMap::create(kLayoutFile);
+    const tp::TmxObjectGroup* group = map ? map->getObjectGroup("factor") : nullptr;
+    const int marker = markerLevel(data);
+    float offset = 0;  // no button for the marker: the view stays at the bottom
+    const float height = PathPictures::roadHeight();
+    for (const tp::TmxObject& object : group ? group->objects : std::vector<tp::TmxObject>()) {
+        long level = 0;
+        if (!tp::intProblem(object.name, 1, LevelCatalog::kLevelCount, level).empty() || level != marker) continue;
+        offset = offsetForButton(buttonCorner(*map, object.x, object.y, object.height).y, height);
+    }
+    PathPictures::prepare(-offset, -offset + kViewHeight);
+}
+
+void PathLayer::dropPreparedPictures() { tp::TextureCache::getInstance()->release(PathPictures::fileNames()); }
 
 // --- level buttons -------------------------------------------------------------------
 
@@ -169,8 +183,6 @@ void PathLayer::initTmxData(const char* file) {
     const tp::TmxObjectGroup* group = map ? map->getObjectGroup("factor") : nullptr;
     if (map && !group) tp::logError("PathLayer: %s has no \"factor\" object group", file);
     if (group) {
-        // The reader keeps Tiled's y-down top-left corners; buttons sit by their lower-left corner, y up.
-        const float mapHeight = static_cast<float>(map->getHeight() * map->getTileHeight());
         for (const tp::TmxObject& object : group->objects) {
             // A button for no level of the map would open nothing, or index past the record's tables.
             long level = 0;
@@ -179,7 +191,7 @@ void PathLayer::initTmxData(const char* file) {
                 tp::logError("PathLayer: %s: the button named %s; it is left out", file, problem.c_str());
                 continue;
             }
-            addLevelButton(static_cast<int>(level), tp::Vec2(object.x, mapHeight - object.y - object.height));
+            addLevelButton(static_cast<int>(level), buttonCorner(*map, object.x, object.y, object.height));
         }
     }
     scrollView_->addChild(menu_, kMenuZ);
@@ -206,8 +218,7 @@ void PathLayer::addLevelButton(int level, tp::Vec2 corner) {
         button->addChild(label, kNumberLabelZ, kNumberLabelTag);
     }
 
-    const int markerLevel = data_->moveToLevel != 0 ? data_->moveToLevel - 1 : data_->getLastPlayLevel();
-    if (level == markerLevel) placeMarker(corner);
+    if (level == markerLevel(data_)) placeMarker(corner);
     addStars(level, corner);
 
     // The level the marker is about to walk to appears when it gets there.
@@ -250,12 +261,24 @@ void PathLayer::placeMarker(tp::Vec2 corner) {
     scrollToButton(corner.y);
 }
 
-void PathLayer::scrollToButton(float buttonY) {
-    // The button's row goes to the middle of the screen, within the road's ends.
+int PathLayer::markerLevel(const PlayData* data) {
+    return data->moveToLevel != 0 ? data->moveToLevel - 1 : data->getLastPlayLevel();
+}
+
+tp::Vec2 PathLayer::buttonCorner(const tp::TmxMap& map, float x, float y, float height) {
+    // The reader keeps Tiled's y-down top-left corners; buttons sit by their lower-left corner, y up.
+    const float mapHeight = static_cast<float>(map.getHeight() * map.getTileHeight());
+    return tp::Vec2(x, mapHeight - y - height);
+}
+
+float PathLayer::offsetForButton(float buttonY, float pathHeight) {
     float offset = kScreenMiddle - buttonY;
     if (offset > 0) offset = 0;
-    offset = std::max(offset, kScreenHeight - pathHeight_);
-    scrollView_->setContentOffset(tp::Vec2(0, offset));
+    return std::max(offset, kScreenHeight - pathHeight);
+}
+
+void PathLayer::scrollToButton(float buttonY) {
+    scrollView_->setContentOffset(tp::Vec2(0, offsetForButton(buttonY, pathHeight_)));
 }
 
 LevelMenuItem* PathLayer::getLevelButton(int level) const {

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "Classes/map/PathPictures.h"
 #include "Classes/shell/DesignSize.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ScrollViewDelegate.h"
@@ -59,6 +60,13 @@ public:
     static PathLayer* createWithPlayData(PlayData* data);
     // A new scene holding a new map, for every screen that returns to the map.
     static tp::Scene* createScene();
+    // Decodes ahead the road pictures a map built now over `data` shows first, so
+    // a screen about to return to the map (a result dialog) spares it the wait.
+    static void preparePictures(PlayData* data);
+    // Lets go of road pictures decoded ahead for a map that is not coming (a replay).
+    static void dropPreparedPictures();
+    // The content offset that puts a button's row at the middle of the screen, within the road's ends.
+    static float offsetForButton(float buttonY, float pathHeight);
     ~PathLayer() override;
 
     // The level buttons, stars, marker and halo from the "factor" group of `file`.
@@ -89,6 +97,7 @@ public:
     tp::Sprite* getHalo() const { return halo_; }
     tp::Sprite* getSoundSwitch() const { return soundSwitch_; }
     tp::Sprite* getSettingsButton() const { return settingsButton_; }
+    const PathPictures& getPathPictures() const { return pictures_; }
     // Opens the settings dialog (not while the marker walks or another dialog is open).
     SettingsLayer* openSettings();
     // The switch shows "on" while music or effects are on; a tap turns both off, or both on.
@@ -103,7 +112,8 @@ public:
     void onTouchMoved(tp::Touch* touch) override;
     void onTouchEnded(tp::Touch* touch) override;
     void keyBackClicked() override;
-    void scrollViewDidScroll(tp::ScrollView* view) override {}
+    // Loads the road pictures near the view and lets go of the far ones.
+    void scrollViewDidScroll(tp::ScrollView* view) override;
     void scrollViewDidZoom(tp::ScrollView* view) override {}
 
 protected:
@@ -129,6 +139,11 @@ private:
     void addSettingsButton();
     void showSoundPicture();
     float visibleTop() const;
+    // The marker's level: the one won just now while the walk waits, else the last played.
+    static int markerLevel(const PlayData* data);
+    // A "factor" object's lower-left corner in map points (y up).
+    static tp::Vec2 buttonCorner(const tp::TmxMap& map, float x, float y, float height);
+    void keepPicturesNear();
 
     PlayData* data_ = nullptr;  // not owned: the record outlives every map
     tp::ScrollView* scrollView_ = nullptr;
@@ -137,6 +152,7 @@ private:
     tp::Sprite* halo_ = nullptr;
     tp::Sprite* soundSwitch_ = nullptr;
     tp::Sprite* settingsButton_ = nullptr;
+    PathPictures pictures_;
     float pathHeight_ = 0;
     int selectedLevel_ = 0;
     bool walking_ = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_SavePNG
@@ -84,12 +85,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : rendere
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const char* still = std::getenv("TUMBLEPLUM_STILL");
+    setStillPictures(!surface_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && !(still && std::strcmp(still, "0") == 0));
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : uploads_) SDL_DestroyTexture(entry.second.handle);
     for (SDL_Texture* target : targets_) SDL_DestroyTexture(target);
     for (SDL_Texture* target : spareTargets_) SDL_DestroyTexture(target);
+    dropStill();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -100,12 +104,15 @@ void SdlRenderer::setViewTransform(const AffineTransform& designToPixel) { view_
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     ++frame_;
+    // Before this frame uploads anything, so a new scene's pictures never join the old one's.
+    dropStaleUploads();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width != width_ || height != height_) {
         // Group targets match the output; a resized window needs new ones.
         for (SDL_Texture* target : spareTargets_) SDL_DestroyTexture(target);
         spareTargets_.clear();
+        dropStill();
         width_ = width;
         height_ = height;
     }
@@ -115,6 +122,9 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     applyClip();
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
+    freshFrame_ = true;
+    clear_ = clearColor;
+    stillTriangles_ = 0;
 }
 
 void SdlRenderer::submit(const DrawList& list) {
@@ -128,7 +138,22 @@ void SdlRenderer::submit(const DrawList& list) {
     }
     const std::size_t openBefore = targets_.size();
     const std::size_t clipsBefore = clips_.size();
+    // The still picture stands for whole leading batches and the head of the next one.
+    std::size_t skip = layStill(list);
     for (const DrawCommand& command : list.commands()) {
+        if (skip > 0) {
+            const std::size_t triangles = command.indexCount / 3;
+            if (triangles <= skip) {
+                skip -= triangles;
+                continue;
+            }
+            DrawCommand rest = command;
+            rest.firstIndex += skip * 3;
+            rest.indexCount -= skip * 3;
+            skip = 0;
+            drawTriangles(list, rest);
+            continue;
+        }
         switch (command.kind) {
             case DrawCommand::Kind::Triangles:
                 drawTriangles(list, command);
@@ -152,6 +177,7 @@ void SdlRenderer::submit(const DrawList& list) {
         logError("SdlRenderer: %zu groups left open by the draw list", targets_.size() - openBefore);
         while (targets_.size() > openBefore) popTarget(1);
     }
+    freshFrame_ = false;
 }
 
 void SdlRenderer::endFrame() {
@@ -162,7 +188,86 @@ void SdlRenderer::endFrame() {
         SDL_RenderPresent(renderer_);
     }
     reportFirstFrame();
-    dropStaleUploads();
+}
+
+// --- the still picture -------------------------------------------------------------
+
+void SdlRenderer::setStillPictures(bool on) {
+    stillOn_ = on && !software_;
+    if (!stillOn_) dropStill();
+}
+
+void SdlRenderer::dropStill() {
+    if (stillBase_) SDL_DestroyTexture(stillBase_);
+    if (stillTop_) SDL_DestroyTexture(stillTop_);
+    stillBase_ = stillTop_ = nullptr;
+    still_.forget();
+}
+
+bool SdlRenderer::targetStill(SDL_Texture*& picture) {
+    if (!picture) {
+        picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (picture) {
+            SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        }
+    }
+    if (picture && SDL_SetRenderTarget(renderer_, picture) == 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return true;
+    }
+    // Without them every frame is drawn whole, as before.
+    logError("SdlRenderer: no picture for the still part of the frame (%s)", SDL_GetError());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    applyClip();
+    setStillPictures(false);
+    return false;
+}
+
+void SdlRenderer::drawLeading(const DrawList& list, std::size_t from, std::size_t to) {
+    // Triangles [from, to) of the leading batches, wherever batches begin and end.
+    std::size_t first = 0;
+    for (const DrawCommand& command : list.commands()) {
+        if (first >= to) break;
+        const std::size_t triangles = command.indexCount / 3;
+        const std::size_t begin = std::max(first, from), end = std::min(first + triangles, to);
+        if (begin < end) {
+            DrawCommand part = command;
+            part.firstIndex += (begin - first) * 3;
+            part.indexCount = (end - begin) * 3;
+            drawTriangles(list, part);
+        }
+        first += triangles;
+    }
+}
+
+std::size_t SdlRenderer::layStill(const DrawList& list) {
+    if (!stillOn_ || !freshFrame_) return 0;
+    const StillPrefix::Plan plan = still_.plan(list, pixelVertices_.data(), clear_, width_, height_);
+    if (plan.fromPicture == 0) return 0;
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    if (plan.drawBase) {
+        if (!targetStill(stillBase_)) return 0;
+        SDL_RenderClear(renderer_);
+        drawLeading(list, 0, plan.baseTriangles);
+    }
+    if (plan.drawTop) {
+        if (!targetStill(stillTop_)) return 0;
+        if (plan.topStart == StillPrefix::Plan::Start::FromBase) {
+            SDL_RenderCopy(renderer_, stillBase_, nullptr, nullptr);
+        } else if (plan.topStart == StillPrefix::Plan::Start::FromClear) {
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderClear(renderer_);
+        }
+        drawLeading(list, plan.topFrom, plan.fromPicture);
+    }
+    if (plan.drawBase || plan.drawTop) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        applyClip();
+    }
+    SDL_RenderCopy(renderer_, plan.layBase ? stillBase_ : stillTop_, nullptr, nullptr);
+    stillTriangles_ = plan.fromPicture;
+    return plan.fromPicture;
 }
 
 // --- commands --------------------------------------------------------------------
@@ -469,10 +574,13 @@ SDL_Texture* SdlRenderer::deviceTexture(const Texture& texture) {
 }
 
 void SdlRenderer::dropStaleUploads() {
+    // The dead are looked for when a texture went since the last look (and every 60 frames).
+    const uint64_t deaths = Texture::deathCount();
+    const bool sweep = deaths != seenDeaths_ || frame_ % 60 == 0;
+    seenDeaths_ = deaths;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         const bool stale = frame_ - it->second.lastFrame > kStaleFrames && !it->second.onlyCopy;
-        // Checking every texture each frame is needless: a stale sweep every 60 frames frees the dead.
-        if (stale || (frame_ % 60 == 0 && !Texture::isLive(it->first))) {
+        if (stale || (sweep && !Texture::isLive(it->first))) {
             if (it->second.handle) SDL_DestroyTexture(it->second.handle);
             it = uploads_.erase(it);
         } else {

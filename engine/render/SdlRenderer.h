@@ -8,6 +8,7 @@
 // texture's main-memory pixels where the file can give them again. SDL's software triangles sample
 // textures a texel or so off, so there a textured quad that is a rectangle is
 // drawn as a rotated, flipped copy instead, which samples exactly.
+// A window lays the frame's still leading triangles from one picture (StillPrefix).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareQuads.h"
+#include "engine/render/StillPrefix.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -52,9 +54,17 @@ public:
     // With a window, call it before endFrame: a shown frame cannot be read back.
     bool savePng(const std::string& path);
 
+    // A window keeps the leading triangles that stand still from frame to frame drawn
+    // in one picture (StillPrefix); on unless TUMBLEPLUM_STILL=0. Tests turn it off to
+    // compare, and read how many triangles the last frame took from the picture.
+    void setStillPictures(bool on);
+    std::size_t stillTriangles() const { return stillTriangles_; }
+
     int outputWidth() const { return width_; }
     int outputHeight() const { return height_; }
     bool isOffscreen() const { return surface_ != nullptr; }
+    // Textures it holds a copy of (tests look at when they go).
+    std::size_t uploadCount() const { return uploads_.size(); }
 
 private:
     struct Upload {
@@ -97,6 +107,13 @@ private:
     // Sets the innermost clip on the current target (a new target starts unclipped).
     void applyClip();
     void dropStaleUploads();
+    // Lays down the picture of the frame's still leading triangles, drawing it anew
+    // first when the plan says so; returns how many triangles it stood for.
+    std::size_t layStill(const DrawList& list);
+    // Makes `picture` (made on first use) the target; false, and the pictures off, if it cannot.
+    bool targetStill(SDL_Texture*& picture);
+    void drawLeading(const DrawList& list, std::size_t from, std::size_t to);
+    void dropStill();
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // the offscreen picture, null for a window
@@ -104,6 +121,7 @@ private:
     bool software_ = false;
     AffineTransform view_;
     unsigned frame_ = 0;
+    uint64_t seenDeaths_ = 0;  // Texture::deathCount() at the last sweep
     std::unordered_map<uint64_t, Upload> uploads_;
     // Open groups, innermost last; spare targets are kept for the next frame.
     std::vector<SDL_Texture*> targets_;
@@ -119,6 +137,13 @@ private:
     // The vertex range of the batch being drawn, and its indices counted from its start.
     uint32_t batchFirstVertex_ = 0, batchEndVertex_ = 0;
     std::vector<int> rebasedIndices_;
+    StillPrefix still_;
+    SDL_Texture* stillBase_ = nullptr;
+    SDL_Texture* stillTop_ = nullptr;
+    bool stillOn_ = false;
+    bool freshFrame_ = false;  // nothing drawn since the clear
+    Color4B clear_{0, 0, 0, 255};
+    std::size_t stillTriangles_ = 0;
 };
 
 }  // namespace tp

@@ -13,6 +13,7 @@ namespace tp {
 
 namespace {
 std::atomic<uint64_t> nextSerial{1};
+std::atomic<uint64_t> deaths{0};
 std::mutex liveMutex;
 std::unordered_set<uint64_t>& liveSerials() {
     static auto* serials = new std::unordered_set<uint64_t>;  // outlives the textures freed at exit
@@ -45,12 +46,15 @@ bool Texture::isLive(uint64_t serial) {
     return liveSerials().count(serial) != 0;
 }
 
+uint64_t Texture::deathCount() { return deaths.load(std::memory_order_relaxed); }
+
 Texture::~Texture() {
     {
         std::lock_guard<std::mutex> lock(liveMutex);
         liveSerials().erase(serial_);
     }
-    if (takePixels_) takePending();  // the decoder's surface is ours to free
+    ++deaths;
+    if (takePixels_) takePending(false);  // pixels nobody drew: the decode may stop
     if (surface_) SDL_FreeSurface(surface_);
     if (atlas_) atlas_->release();
 }
@@ -95,7 +99,7 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
         if (surface) SDL_FreeSurface(surface);
         return false;
     }
-    if (takePixels_) takePending();  // the new pixels win over a decode still on its way
+    if (takePixels_) takePending(false);  // the new pixels win over a decode still on its way
     SDL_Surface* rgba = toRgba(surface);
     if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
         if (rgba) SDL_FreeSurface(rgba);
@@ -110,7 +114,7 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
     return true;
 }
 
-Texture* Texture::createPending(int width, int height, std::function<SDL_Surface*()> takePixels) {
+Texture* Texture::createPending(int width, int height, PendingPixels takePixels) {
     if (width <= 0 || height <= 0 || !takePixels) return nullptr;
     auto* texture = new Texture;
     texture->width_ = width;
@@ -121,10 +125,14 @@ Texture* Texture::createPending(int width, int height, std::function<SDL_Surface
     return texture;
 }
 
-void Texture::takePending() const {
-    std::function<SDL_Surface*()> take = std::move(takePixels_);
+void Texture::takePending(bool wanted) const {
+    PendingPixels take = std::move(takePixels_);
     takePixels_ = nullptr;
-    SDL_Surface* rgba = toRgba(take());
+    SDL_Surface* rgba = toRgba(take(wanted));
+    if (!wanted) {
+        if (rgba) SDL_FreeSurface(rgba);
+        return;
+    }
     if (rgba && (rgba->w != width_ || rgba->h != height_)) {
         logError("Texture: %s decoded at %dx%d, not the %dx%d its header gave", path_.c_str(), rgba->w, rgba->h,
                  width_, height_);

@@ -31,9 +31,12 @@ public:
     // Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
     static Texture* createWithSurface(SDL_Surface* surface);
     // A `width` x `height` picture whose pixels are still being decoded:
-    // `takePixels` is called once, the first time anything needs them, and
-    // returns them (a surface the texture then owns) or null, having logged why.
-    static Texture* createPending(int width, int height, std::function<SDL_Surface*()> takePixels);
+    // `takePixels` is called once, with true the first time anything needs them,
+    // and returns them (a surface the texture then owns) or null, having logged
+    // why; with false when the texture goes or is replaced first, so the decode
+    // can be dropped (whatever it returns then is freed).
+    using PendingPixels = std::function<SDL_Surface*(bool wanted)>;
+    static Texture* createPending(int width, int height, PendingPixels takePixels);
     // The rectangle `pixels` (top left, y down, unrotated) of `atlas`, standing
     // for a picture of that size: sprites clip to it and their texture rectangles
     // count from its corner, while drawing uses the atlas. Null if it does not
@@ -98,16 +101,18 @@ public:
     uint64_t serial() const { return serial_; }
     // Whether the texture of that serial still exists (renderers free what it left behind).
     static bool isLive(uint64_t serial);
+    // How many textures have gone so far: a renderer that saw it change frees their uploads.
+    static uint64_t deathCount();
     // Grows whenever the pixels change.
     unsigned version() const { return version_; }
 
 private:
     Texture();
     static SDL_Surface* toRgba(SDL_Surface* surface);
-    void takePending() const;
+    void takePending(bool wanted = true) const;
 
     mutable SDL_Surface* surface_ = nullptr;  // dropPixels frees it on a const texture
-    mutable std::function<SDL_Surface*()> takePixels_;  // set while the pixels are on their way
+    mutable PendingPixels takePixels_;  // set while the pixels are on their way
     int width_ = 0, height_ = 0;
     Rect visible_;  // set with the size
     Texture* atlas_ = nullptr;  // retained; a region's picture lies on it

@@ -103,11 +103,14 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     auto found = preloads_.find(key);
     std::shared_ptr<Preload> preload = found->second;
     preloads_.erase(found);
-    auto take = [preload, path]() -> SDL_Surface* {
+    auto take = [preload, path](bool wanted) -> SDL_Surface* {
+        // A texture that goes before it is drawn takes its decode off the queue.
+        if (!wanted) DecodeJobs::getInstance()->cancel(preload->job);
         DecodeJobs::getInstance()->wait(preload->job);
         SDL_Surface* surface = preload->result.surface;
         preload->result.surface = nullptr;  // the texture owns it now
-        if (!surface) logError("TextureCache: cannot load \"%s\": %s", path.c_str(), preload->result.error.c_str());
+        if (!surface && wanted)
+            logError("TextureCache: cannot load \"%s\": %s", path.c_str(), preload->result.error.c_str());
         return surface;
     };
     // A PNG's texture exists at once and waits for its pixels only when something needs them.
@@ -115,7 +118,7 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     int width = 0, height = 0;
     if (pngSize(key, width, height)) {
         texture = Texture::createPending(width, height, take);
-    } else if (SDL_Surface* surface = take()) {
+    } else if (SDL_Surface* surface = take(true)) {
         texture = Texture::createWithSurface(surface);
     }
     if (!texture) return nullptr;
@@ -206,6 +209,33 @@ void TextureCache::reloadAllTextures() {
             texture->invalidate();
         }
     }
+}
+
+bool TextureCache::peekSize(const std::string& path, int& width, int& height) const {
+    std::string full, error;
+    return FileUtils::getInstance()->resolve(path, full, error) && pngSize(full, width, height);
+}
+
+int TextureCache::release(const std::vector<std::string>& paths) {
+    int released = 0;
+    DecodeJobs* jobs = DecodeJobs::getInstance();
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        auto preload = preloads_.find(key);
+        if (preload != preloads_.end()) {
+            jobs->cancel(preload->second->job);
+            jobs->wait(preload->second->job);
+            preloads_.erase(preload);
+            ++released;
+        }
+        auto found = textures_.find(key);
+        // Anything else holding it still shows it; it stays cached, found by name. A region
+        // costs nothing of its own, and its name may have no file to load it from again.
+        if (found == textures_.end() || found->second->referenceCount() > 1 || found->second->isRegion()) continue;
+        removeTexture(found->second);
+        ++released;
+    }
+    return released;
 }
 
 void TextureCache::removeTexture(Texture* texture) {

@@ -45,6 +45,15 @@ public:
     // Reads every cached file again and has renderers upload it anew (the
     // drawing surface was re-created). A file that fails keeps its old pixels.
     void reloadAllTextures();
+    // Lets go of pictures a screen no longer shows: a preload of one of them that
+    // nobody took is dropped, and a cached texture that only the cache holds goes
+    // (with it, renderers free its upload). Textures still in use, and regions of
+    // an atlas, stay. Answers how
+    // many it let go. Main thread only.
+    int release(const std::vector<std::string>& paths);
+    // The size in pixels a PNG's header gives, without decoding it; false for a
+    // file that is missing, refused or no PNG.
+    bool peekSize(const std::string& path, int& width, int& height) const;
     void removeTexture(Texture* texture);
     void removeAll();
     std::size_t size() const { return textures_.size(); }

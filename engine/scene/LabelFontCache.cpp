@@ -31,24 +31,17 @@ TTF_Font* LabelFontCache::font(const std::string& file, int size) {
     if (found != fonts_.end()) return found->second;
     if (failed_.count(file) || !start()) return nullptr;
 
-    auto& bytes = bytes_[file];
-    if (!bytes) {
-        auto data = std::make_shared<std::vector<uint8_t>>();
-        std::string error;
-        if (!FileUtils::getInstance()->readFile(file, *data, error) || data->empty()) {
-            logError("LabelTTF: cannot read the font %s (%s)", file.c_str(), error.empty() ? "empty" : error.c_str());
-            bytes_.erase(file);
-            failed_.insert(file);
-            return nullptr;
-        }
-        bytes = data;
+    // Read from the file as glyphs are needed, not held whole: the bundled font is 5 MB.
+    std::string path, error;
+    SDL_RWops* stream = FileUtils::getInstance()->resolve(file, path, error) ? SDL_RWFromFile(path.c_str(), "rb") : nullptr;
+    if (!stream) {
+        logError("LabelTTF: cannot read the font %s (%s)", file.c_str(), error.empty() ? SDL_GetError() : error.c_str());
+        failed_.insert(file);
+        return nullptr;
     }
-    // The stream reads the kept bytes for as long as the font is open.
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    TTF_Font* opened = stream ? TTF_OpenFontIndexRW(stream, 1, size, 0) : nullptr;
+    TTF_Font* opened = TTF_OpenFontIndexRW(stream, 1, size, 0);
     if (!opened) {
         logError("LabelTTF: %s is not a usable font (%s)", file.c_str(), TTF_GetError());
-        bytes_.erase(file);
         failed_.insert(file);
         return nullptr;
     }
@@ -59,7 +52,6 @@ TTF_Font* LabelFontCache::font(const std::string& file, int size) {
 void LabelFontCache::removeAll() {
     for (auto& entry : fonts_) TTF_CloseFont(entry.second);
     fonts_.clear();
-    bytes_.clear();
     failed_.clear();
 }
 

@@ -1,16 +1,14 @@
 // LabelFontCache: the system-font labels' fonts, each opened once per (file, size).
 //
-// Fonts are read through FileUtils and their bytes kept while the font is
-// open; SDL_ttf is started on first use. A file that cannot be opened is
+// Fonts are found through FileUtils and read from their files while open
+// (each font holds its own stream); SDL_ttf is started on first use. A file that cannot be opened is
 // logged once and then answered with null quietly.
 #pragma once
 
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 struct _TTF_Font;
 
@@ -32,7 +30,6 @@ private:
     bool start();
 
     bool started_ = false;
-    std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> bytes_;
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
     std::set<std::string> failed_;
 };

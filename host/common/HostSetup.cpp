@@ -15,6 +15,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/MemoryPolicy.h"
 #include "engine/storage/KeyValueStore.h"
 #include "host/common/HostLoop.h"
 #include "host/common/LocalHostBackend.h"
@@ -34,6 +35,8 @@ bool HostSetup::openScript(const Options& options, std::ifstream& file) {
 }
 
 bool HostSetup::prepare(const Options& options) {
+    // Before the decode workers allocate: each screen's pictures give their memory back when freed.
+    tp::returnLargeBlocksWhenFreed();
     // First, so the pictures decode while the devices, the window and the renderer are made.
     AppDelegate::startLoading();
     tp::HostBridge::setBackend(&hostBackend);

@@ -9,6 +9,7 @@
 #include "Classes/map/PathLayer.h"
 #include "ResultFixture.h"
 #include "engine/director/TransitionScene.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LabelBMFontWidget.h"
 
@@ -42,6 +43,12 @@ protected:
         return text ? text->getText() : "<missing " + std::string(name) + ">";
     }
     std::vector<std::string> adCalls() const { return host.calls; }
+    static int roadPicturesDecodingAhead() {
+        int count = 0;
+        for (const std::string& file : PathPictures::fileNames())
+            count += tp::TextureCache::getInstance()->isDecodingAhead(file);
+        return count;
+    }
 };
 
 TEST_F(LoseWinLayerTest, FailureScreenTextsSoundAndMusic) {
@@ -249,8 +256,11 @@ TEST_F(LoseWinLayerTest, ReplayFromEitherScreenRebuildsTheLevel) {
             seconds(0.5f);
             again = widget(lose, "Button_again");
         }
+        // The result screen decodes ahead the road pictures the map would show; a replay lets them go.
+        EXPECT_GT(roadPicturesDecodingAhead(), 0);
         tap(again);
         frames(1);
+        EXPECT_EQ(roadPicturesDecodingAhead(), 0);
         auto* fade = dynamic_cast<tp::TransitionCrossFade*>(tp::Director::getInstance()->getRunningScene());
         ASSERT_NE(fade, nullptr);
         EXPECT_FLOAT_EQ(fade->getDuration(), ResultExits::kReplayFadeSeconds);
@@ -358,10 +368,14 @@ TEST_F(LoseWinLayerTest, TheWorldMapComesBackAndAfterAWinItsMarkerWalks) {
             seconds(0.5f);
             button = widget(lose, "Button_quit");
         }
+        EXPECT_GT(roadPicturesDecodingAhead(), 0);
         tap(button);
         frames(1);
         tp::Scene* running = tp::Director::getInstance()->getRunningScene();
         ASSERT_EQ(childrenOf<PathLayer>(running).size(), 1u);
+        // The returning map took what was decoded for it and dropped the rest.
+        EXPECT_EQ(roadPicturesDecodingAhead(), 0);
+        EXPECT_GT(childrenOf<PathLayer>(running)[0]->getPathPictures().loadedCount(), 0);
         // The walk uses up the pending target; the failure screen leaves it for later.
         EXPECT_EQ(data->moveToLevel, c.walks ? 0 : walkTo);
     }

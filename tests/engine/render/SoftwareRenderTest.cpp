@@ -348,4 +348,26 @@ TEST(SdlRendererOutputTest, AnUnwritablePathFailsWithALoggedError) {
     EXPECT_NE(errors[0].find("/nonexistent-folder/frame.png"), std::string::npos);
 }
 
+TEST_F(SoftwareRenderTest, TheUploadOfATextureThatWentIsFreedBeforeTheNextFrameDraws) {
+    tp::Texture* texture = makeStripedTexture(8, 8, [](int) { return Rgba{0, 200, 0, 255}; });
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    // A triangle is no upright quad, so the software renderer uploads its texture.
+    const tp::Vertex triangle[3] = {{{0, 0}, tp::Color4B(255, 255, 255, 255), {0, 0}},
+                                    {{60, 0}, tp::Color4B(255, 255, 255, 255), {1, 0}},
+                                    {{0, 60}, tp::Color4B(255, 255, 255, 255), {0, 1}}};
+    tp::DrawList list;
+    const uint32_t indices[3] = {0, 1, 2};
+    list.addTriangles(texture, triangle, 3, indices, 3);
+    drawAndSave(list);
+    EXPECT_TRUE(near(at(10, 10), {0, 200, 0, 255}));
+    ASSERT_EQ(renderer_->uploadCount(), 1u);
+    texture->release();
+    tp::AutoreleasePool::current().drain();
+    // The next frame frees it before it draws anything, not one of the sweeps every 60 frames.
+    renderer_->beginFrame(tp::Color4B(0, 0, 0, 255));
+    EXPECT_EQ(renderer_->uploadCount(), 0u);
+    renderer_->endFrame();
+}
+
 }  // namespace

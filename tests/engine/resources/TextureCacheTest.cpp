@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/render/Texture.h"
+#include "engine/resources/DecodeJobs.h"
 #include "engine/resources/ResourceTest.h"
 #include "support/RunProgram.h"
 
@@ -182,6 +183,67 @@ TEST_F(TextureCacheTest, RemovedTexturesLiveOnWhileASpriteHoldsThem) {
     EXPECT_EQ(texture->getPixelsWide(), 8);
     texture->release();
     EXPECT_NE(TextureCache::getInstance()->addImage("render/sheet.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, ReleaseLetsGoOfWhatOnlyTheCacheHoldsAndDropsDecodesNobodyTook) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string folder = makeTempFolder("release");
+    FileUtils::getInstance()->setResourceRoot(folder);
+    for (const char* name : {"unheld.png", "held.png", "ahead.png", "undrawn.png"})
+        writeSolidPng(folder + "/" + name, 200, 40, 10);
+    Texture* unheld = cache->addImage("unheld.png");
+    ASSERT_NE(unheld, nullptr);
+    const uint32_t before = pixel(unheld, 1, 1);
+    Texture* held = cache->addImage("held.png");
+    ASSERT_NE(held, nullptr);
+    held->retain();  // as a sprite on screen would
+    cache->preload({"ahead.png", "undrawn.png"});
+    ASSERT_NE(cache->addImage("undrawn.png"), nullptr);  // its pixels never wanted
+    // A packed picture has no file to come back from: it stays with its atlas.
+    ASSERT_TRUE(cache->addRegion("packed.png", held, Rect(0, 0, 1, 1)));
+    AutoreleasePool::current().drain();
+
+    EXPECT_EQ(cache->release({"unheld.png", "held.png", "ahead.png", "undrawn.png", "packed.png", "absent.png"}), 3);
+    EXPECT_NE(cache->getTextureForKey("packed.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("unheld.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("held.png"), held);
+    EXPECT_FALSE(cache->isDecodingAhead("ahead.png"));
+    EXPECT_EQ(cache->getTextureForKey("ahead.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("undrawn.png"), nullptr);
+    // A picture let go comes back from its file with the same pixels; the one in use is still found by name.
+    Texture* again = cache->addImage("unheld.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(pixel(again, 1, 1), before);
+    EXPECT_EQ(cache->addImage("held.png"), held);
+    EXPECT_TRUE(errors.empty());
+    held->release();
+    fs::remove_all(folder);
+}
+
+TEST_F(TextureCacheTest, AFailedDecodeAheadIsLoggedAndThePicturePixelsAreReadAgainOnDemand) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string folder = makeTempFolder("failedahead");
+    FileUtils::getInstance()->setResourceRoot(folder);
+    const std::string file = folder + "/road.png";
+    writeSolidPng(file, 10, 120, 30);
+    const int workers = DecodeJobs::getInstance()->workers();
+    DecodeJobs::getInstance()->setWorkers(0);  // the decode waits until the pixels are wanted
+    cache->preload({"road.png"});
+    Texture* texture = cache->addImage("road.png");
+    ASSERT_NE(texture, nullptr);
+    const auto good = fs::file_size(file);
+    fs::resize_file(file, 40);  // the header reads, the body does not
+    EXPECT_EQ(texture->surface(), nullptr);
+    EXPECT_TRUE(errorsMention("road.png"));
+    fs::resize_file(file, 0);
+    writeSolidPng(file, 10, 120, 30);
+    ASSERT_EQ(fs::file_size(file), good);
+    // What a renderer does before its first upload of a texture without pixels.
+    ASSERT_TRUE(texture->restorePixels());
+    const uint32_t expected = SDL_MapRGBA(texture->surface()->format, 10, 120, 30, 255);
+    EXPECT_EQ(pixel(texture, 1, 1), expected);
+    DecodeJobs::getInstance()->setWorkers(workers);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "engine/platform/MemoryPolicy.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>  // mallopt, M_MMAP_THRESHOLD
+#endif
+
+namespace tp {
+
+bool returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // An allocator in glibc's place (a sanitizer's) declines; it then keeps its own ways.
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) == 1;
+#else
+    return false;
+#endif
+}
+
+}  // namespace tp
