@@ -60,7 +60,7 @@ bool SdlRenderer::warmNextState() {
         {kBlend, Sampled::PowerOfTwo, true},  {kBlend, Sampled::Other, true},
         {kNone, Sampled::None, true},         {kNone, Sampled::PowerOfTwo, true},
         {kNone, Sampled::Other, true},        {kAdd, Sampled::PowerOfTwo, true},
-        {kAdd, Sampled::Other, true},
+        {kAdd, Sampled::Other, true},         {kNone, Sampled::OtherNearest, true},
     };
     constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
     while (nextWarmStep_ < kStepCount &&
