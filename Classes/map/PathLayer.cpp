@@ -89,12 +89,16 @@ bool PathLayer::initWithPlayData(PlayData* data) {
     addPathImages();
     initTmxData(kLayoutFile);
     keepPicturesNear();  // also when the view did not move from the bottom
-    GameScene::prepare();
     setTouchMode(tp::TouchMode::OneByOne);
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
     setKeypadEnabled(true);
     return true;
+}
+
+void PathLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    GameScene::prepare();
 }
 
 float PathLayer::visibleTop() const { return tp::Director::getInstance()->getVisibleTop(); }

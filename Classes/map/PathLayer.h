@@ -68,6 +68,9 @@ public:
     // The content offset that puts a button's row at the middle of the screen, within the road's ends.
     static float offsetForButton(float buttonY, float pathHeight);
     ~PathLayer() override;
+    // Prepares the game screen once the cross-fade in is over and the screen before has
+    // let go of its pictures, so the two never weigh on memory at once.
+    void onEnterTransitionDidFinish() override;
 
     // The level buttons, stars, marker and halo from the "factor" group of `file`.
     void initTmxData(const char* file);

@@ -24,6 +24,8 @@ namespace {
 // An upload unused this many frames is freed if its texture still has its pixels (a
 // re-upload is cheap); one whose texture is gone is freed at once.
 constexpr unsigned kStaleFrames = 600;
+// Window-sized pictures (group targets, still pictures) unused this long are freed.
+constexpr unsigned kIdlePictureFrames = 120;
 
 // The process's start as near as the program can mark it: its static initialisation.
 const auto kProcessMark = std::chrono::steady_clock::now();
@@ -113,14 +115,16 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     dropStaleUploads();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (width != width_ || height != height_) {
-        // Group targets match the output; a resized window needs new ones.
+    const bool resized = width != width_ || height != height_;
+    // Group targets and still pictures are the window's size: a resized window needs new
+    // ones, and those unused for a while give their memory back.
+    if (resized || frame_ - lastGroupFrame_ > kIdlePictureFrames) {
         for (SDL_Texture* target : spareTargets_) SDL_DestroyTexture(target);
         spareTargets_.clear();
-        dropStill();
-        width_ = width;
-        height_ = height;
     }
+    if (resized || frame_ - lastStillFrame_ > kIdlePictureFrames) dropStill();
+    width_ = width;
+    height_ = height;
     flushQuads();
     // The last frame drew in bands; this one likely will: its helpers get up while it begins.
     if (quads_.takeBanded()) RowBands::getInstance()->wake();
@@ -433,6 +437,7 @@ void SdlRenderer::flushQuads() {
 void SdlRenderer::pushTarget() {
     flushQuads();
     SDL_Texture* target = nullptr;
+    lastGroupFrame_ = frame_;
     if (!spareTargets_.empty()) {
         target = spareTargets_.back();
         spareTargets_.pop_back();

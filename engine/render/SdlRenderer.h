@@ -89,6 +89,8 @@ public:
     bool isSoftware() const { return software_; }
     // Textures it holds a copy of (tests look at when they go).
     std::size_t uploadCount() const { return uploads_.size(); }
+    // Window-sized group targets kept for the next group (tests).
+    std::size_t spareTargetCount() const { return spareTargets_.size(); }
 
 private:
     struct Upload {
@@ -175,6 +177,7 @@ private:
     // Open groups, innermost last; spare targets are kept for the next frame.
     std::vector<SDL_Texture*> targets_;
     std::vector<SDL_Texture*> spareTargets_;
+    unsigned lastGroupFrame_ = 0, lastStillFrame_ = 0;  // the last frames that used them
     // Open clips in pixels, each already cut to the one before.
     struct PixelClip {
         int x, y, w, h;

@@ -88,6 +88,7 @@ std::size_t SdlRenderer::layStill(const DrawList& list) {
     }
     SDL_RenderCopy(renderer_, plan.layBase ? stillBase_ : stillTop_, nullptr, nullptr);
     stillTriangles_ = plan.fromPicture;
+    lastStillFrame_ = frame_;
     return plan.fromPicture;
 }
 

@@ -371,3 +371,29 @@ TEST_F(SoftwareRenderTest, TheUploadOfATextureThatWentIsFreedBeforeTheNextFrameD
 }
 
 }  // namespace
+
+TEST_F(RenderTest, AGroupTargetUnusedForTwoSecondsGivesItsMemoryBack) {
+    tp::DrawList group;
+    group.pushGroupAlpha(0.5f);
+    addSolidQuad(group, tp::Rect(0, 0, 32, 32), tp::Color4B(255, 0, 0, 255));
+    group.popGroupAlpha();
+    const auto frame = [this](const tp::DrawList& list) {
+        renderer_->beginFrame(tp::Color4B(0, 0, 0, 255));
+        renderer_->submit(list);
+        renderer_->endFrame();
+    };
+    frame(group);
+    ASSERT_EQ(renderer_->spareTargetCount(), 1u);
+    // Kept while groups come now and then, so a cross-fade does not make one each frame.
+    const tp::DrawList none;
+    for (int i = 0; i < 100; ++i) frame(none);
+    frame(group);
+    EXPECT_EQ(renderer_->spareTargetCount(), 1u);
+    for (int i = 0; i < 119; ++i) frame(none);
+    EXPECT_EQ(renderer_->spareTargetCount(), 1u);
+    for (int i = 0; i < 2; ++i) frame(none);
+    EXPECT_EQ(renderer_->spareTargetCount(), 0u);
+    // And a later group still draws.
+    drawAndSave(group);
+    EXPECT_TRUE(near(at(16, 16), Rgba{128, 0, 0, 255}, 2));
+}
