@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/MappedFile.h"
 
 namespace tp {
 
@@ -31,11 +32,23 @@ TTF_Font* LabelFontCache::font(const std::string& file, int size) {
     if (found != fonts_.end()) return found->second;
     if (failed_.count(file) || !start()) return nullptr;
 
-    // Read from the file as glyphs are needed, not held whole: the bundled font is 5 MB.
-    std::string path, error;
-    SDL_RWops* stream = FileUtils::getInstance()->resolve(file, path, error) ? SDL_RWFromFile(path.c_str(), "rb") : nullptr;
+    // Every size reads the one mapping of the file: opening a size from memory is quick, and
+    // only the pages its glyphs touch count against the process.
+    auto mapped = files_.find(file);
+    if (mapped == files_.end()) {
+        std::string path, error;
+        std::unique_ptr<MappedFile> bytes =
+            FileUtils::getInstance()->resolve(file, path, error) ? MappedFile::open(path, error) : nullptr;
+        if (!bytes) {
+            logError("LabelTTF: cannot read the font %s (%s)", file.c_str(), error.c_str());
+            failed_.insert(file);
+            return nullptr;
+        }
+        mapped = files_.emplace(file, std::move(bytes)).first;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(mapped->second->data(), static_cast<int>(mapped->second->size()));
     if (!stream) {
-        logError("LabelTTF: cannot read the font %s (%s)", file.c_str(), error.empty() ? SDL_GetError() : error.c_str());
+        logError("LabelTTF: cannot read the font %s (%s)", file.c_str(), SDL_GetError());
         failed_.insert(file);
         return nullptr;
     }
@@ -52,6 +65,7 @@ TTF_Font* LabelFontCache::font(const std::string& file, int size) {
 void LabelFontCache::removeAll() {
     for (auto& entry : fonts_) TTF_CloseFont(entry.second);
     fonts_.clear();
+    files_.clear();  // after the fonts that read them
     failed_.clear();
 }
 

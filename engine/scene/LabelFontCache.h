@@ -1,11 +1,12 @@
 // LabelFontCache: the system-font labels' fonts, each opened once per (file, size).
 //
-// Fonts are found through FileUtils and read from their files while open
-// (each font holds its own stream); SDL_ttf is started on first use. A file that cannot be opened is
+// Fonts are found through FileUtils; every size of a file reads one read-only
+// mapping of it (MappedFile), kept while its fonts are open; SDL_ttf is started on first use. A file that cannot be opened is
 // logged once and then answered with null quietly.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 struct _TTF_Font;
 
 namespace tp {
+
+class MappedFile;
 
 class LabelFontCache {
 public:
@@ -31,6 +34,7 @@ private:
 
     bool started_ = false;
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+    std::map<std::string, std::unique_ptr<MappedFile>> files_;
     std::set<std::string> failed_;
 };
 
