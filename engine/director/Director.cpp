@@ -101,7 +101,7 @@ void Director::mainLoop(float dt) {
         elapsed_ += dt;
     }
     // Answers of the HTTP client reach their call-backs here, on the main thread.
-    HttpClient::getInstance()->dispatchResponses();
+    if (HttpClient* client = HttpClient::getInstanceIfMade()) client->dispatchResponses();
     AutoreleasePool::current().drain();
     ++totalFrames_;
 }

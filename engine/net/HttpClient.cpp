@@ -29,6 +29,7 @@ struct HttpClient::Transfer {
 namespace {
 
 std::once_flag curlInitOnce;
+std::atomic<HttpClient*> madeClient{nullptr};
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -43,8 +44,11 @@ long toMilliseconds(double seconds) { return seconds > 0 ? static_cast<long>(sec
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient client;
+    madeClient.store(&client, std::memory_order_release);
     return &client;
 }
+
+HttpClient* HttpClient::getInstanceIfMade() { return madeClient.load(std::memory_order_acquire); }
 
 HttpClient::HttpClient() {
     std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -70,15 +74,13 @@ void HttpClient::send(HttpRequest request, Callback callback) {
 }
 
 std::size_t HttpClient::dispatchResponses() {
-    {
-        // Called every frame: a frame with no answer (nearly all of them) allocates nothing.
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (finished_.empty()) return 0;
-    }
+    // Called every frame: a frame with no answer (nearly all of them) neither locks nor allocates.
+    if (!anyFinished_.load(std::memory_order_acquire)) return 0;
     std::deque<Done> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ready.swap(finished_);
+        anyFinished_.store(false, std::memory_order_relaxed);
         pending_ -= ready.size();
     }
     // Call-backs run unlocked: they may send again.
@@ -103,6 +105,7 @@ void HttpClient::shutdown() {
     std::lock_guard<std::mutex> lock(mutex_);
     queued_.clear();
     finished_.clear();
+    anyFinished_.store(false, std::memory_order_relaxed);
     pending_ = 0;
 }
 
@@ -152,6 +155,7 @@ void HttpClient::finish(Transfer* transfer, int curlCode) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back(Done{std::move(response), std::move(transfer->job.callback)});
+    anyFinished_.store(true, std::memory_order_release);
 }
 
 void HttpClient::run() {

@@ -7,6 +7,7 @@
 // TLS peers and host names are always verified.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,6 +27,9 @@ public:
 
     // The process-wide client; it shuts down at exit.
     static HttpClient* getInstance();
+    // That client if anything has asked for it, else null. The frame loop dispatches
+    // through this, so a game that never sends starts no client (curl's and TLS's set-up).
+    static HttpClient* getInstanceIfMade();
 
     HttpClient();
     ~HttpClient();
@@ -61,6 +65,9 @@ private:
     mutable std::mutex mutex_;
     std::deque<Job> queued_;
     std::deque<Done> finished_;
+    // Whether finished_ holds anything, written under mutex_: a frame with no answer
+    // (nearly all of them) looks without taking the lock.
+    std::atomic<bool> anyFinished_{false};
     std::size_t pending_ = 0;
     bool stopping_ = false;
     void* multi_ = nullptr;  // CURLM*, or the browser's fetches; kept out of this header

@@ -57,10 +57,17 @@ std::string trimmed(const std::string& text) {
 
 std::set<HttpClient::Transfer*>& HttpClient::transfers() { return *static_cast<std::set<Transfer*>*>(multi_); }
 
+namespace {
+HttpClient* madeClient = nullptr;  // the page has one thread
+}  // namespace
+
 HttpClient* HttpClient::getInstance() {
     static HttpClient client;
+    madeClient = &client;
     return &client;
 }
+
+HttpClient* HttpClient::getInstanceIfMade() { return madeClient; }
 
 HttpClient::HttpClient() { multi_ = new std::set<Transfer*>; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/director/Director.h"
 #include "engine/net/LoopbackServer.h"
 
 namespace {
@@ -125,6 +126,28 @@ TEST(HttpClient, AnswersWaitForTheMainThreadAndRunOnIt) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(client.dispatchResponses(), 0u) << "an answer is delivered once";
+}
+
+// Each test runs in a process of its own, so nothing has asked for the shared client yet.
+TEST(HttpClient, TheFrameLoopStartsNoClientButDeliversTheSharedOnesAnswers) {
+    tp::Director* director = tp::Director::getInstance();
+    director->reset();
+    for (int i = 0; i < 3; ++i) director->mainLoop(1.0f / 60);
+    EXPECT_EQ(HttpClient::getInstanceIfMade(), nullptr) << "frames alone make no client";
+
+    tptest::LoopbackServer server;
+    HttpClient* shared = HttpClient::getInstance();
+    EXPECT_EQ(HttpClient::getInstanceIfMade(), shared);
+    int calls = 0;
+    shared->send(postTo(server.url("/events"), "1"), [&](HttpClient*, const HttpResponse& r) {
+        EXPECT_TRUE(r.completed);
+        ++calls;
+    });
+    EXPECT_TRUE(tptest::pumpUntil([&] { director->mainLoop(1.0f / 60); }, [&] { return calls == 1; }));
+    for (int i = 0; i < 3; ++i) director->mainLoop(1.0f / 60);
+    EXPECT_EQ(calls, 1) << "an answer is delivered once";
+    EXPECT_EQ(shared->pendingCount(), 0u);
+    director->reset();
 }
 
 TEST(HttpClient, ShutdownAbortsARunningTransferPromptlyAndDropsItsAnswer) {
