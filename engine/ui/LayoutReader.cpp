@@ -24,6 +24,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextWidget.h"
+#include "engine/ui/detail/LayoutValue.h"
 
 namespace tp {
 
@@ -35,61 +36,70 @@ constexpr double kMaxFontSize = 512;
 constexpr double kMaxScale = 100;
 constexpr int kMaxAtlasCell = 4096;
 
+using detail::LayoutValue;
+
+// A widget's place in the file, the names from the root down, for the log lines: made
+// into text only when there is something to log.
+struct WidgetPath {
+    const WidgetPath* parent;
+    const std::string& name;
+
+    std::string text() const { return (parent ? parent->text() + "/" : std::string()) + "\"" + name + "\""; }
+};
+
+// The text of `path`; "" above the root.
+std::string textOf(const WidgetPath* path) { return path ? path->text() : std::string(); }
+
 // One reading: knows the file, so every complaint names it and the widget.
 class Reading {
 public:
     explicit Reading(const std::string& label) : label_(label) {}
 
-    Widget* build(const Json::Value& entry, const std::string& path);
+    Widget* build(const LayoutValue& entry, const WidgetPath* path);
 
 private:
-    void complain(const std::string& path, const std::string& what) const {
-        logError("LayoutReader: %s: widget %s: %s", label_.c_str(), path.c_str(), what.c_str());
+    void complain(const WidgetPath* path, const std::string& what) const {
+        logError("LayoutReader: %s: widget %s: %s", label_.c_str(), textOf(path).c_str(), what.c_str());
     }
 
     // --- typed fields: a wrong type is logged and the default kept ------------
     // Numbers are kept within [min, max] (logged when not), so no file can ask for a glyph
     // atlas of a million points or a widget at 1e300.
-    bool number(const Json::Value& entry, const char* key, float& out, const std::string& path, double min = -kFar,
+    bool number(const LayoutValue& entry, const char* key, float& out, const WidgetPath* path, double min = -kFar,
                 double max = kFar) const;
-    bool integer(const Json::Value& entry, const char* key, int& out, const std::string& path) const;
-    bool flag(const Json::Value& entry, const char* key, bool& out, const std::string& path) const;
-    bool text(const Json::Value& entry, const char* key, std::string& out, const std::string& path) const;
-    bool pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path,
+    bool integer(const LayoutValue& entry, const char* key, int& out, const WidgetPath* path) const;
+    bool flag(const LayoutValue& entry, const char* key, bool& out, const WidgetPath* path) const;
+    bool text(const LayoutValue& entry, const char* key, std::string& out, const WidgetPath* path) const;
+    bool pair(const LayoutValue& entry, const char* key, float& a, float& b, const WidgetPath* path,
               double min = -kFar, double max = kFar) const;
-    float inRange(double value, const char* key, const std::string& path, double min, double max, float fallback) const;
-    bool colour(const Json::Value& entry, const char* key, Color4B& out, const std::string& path) const;
+    float inRange(double value, const char* key, const WidgetPath* path, double min, double max, float fallback) const;
+    bool colour(const LayoutValue& entry, const char* key, Color4B& out, const WidgetPath* path) const;
     // An image state: {"file": name} or {"frame": name}.
-    bool image(const Json::Value& entry, const char* state, std::string& name, TextureSource& source,
-               const std::string& path) const;
-    bool hAlign(const Json::Value& entry, const char* key, TextHAlignment& out, const std::string& path) const;
+    bool image(const LayoutValue& entry, const char* state, std::string& name, TextureSource& source,
+               const WidgetPath* path) const;
+    bool hAlign(const LayoutValue& entry, const char* key, TextHAlignment& out, const WidgetPath* path) const;
 
-    Widget* make(const std::string& kind, const Json::Value& entry, const std::string& path);
-    void applyCommon(Widget* widget, const Json::Value& entry, const std::string& path);
-    void applySize(Widget* widget, const Json::Value& entry, const std::string& path);
+    Widget* make(const std::string& kind, const LayoutValue& entry, const WidgetPath* path);
+    void applyCommon(Widget* widget, const LayoutValue& entry, const WidgetPath* path);
+    void applySize(Widget* widget, const LayoutValue& entry, const WidgetPath* path);
 
-    Widget* makeButton(const Json::Value& entry, const std::string& path);
-    Widget* makeImageView(const Json::Value& entry, const std::string& path);
-    Widget* makeLabelBMFont(const Json::Value& entry, const std::string& path);
-    Widget* makeLabelAtlas(const Json::Value& entry, const std::string& path);
-    Widget* makeText(const Json::Value& entry, const std::string& path);
-    Widget* makeLoadingBar(const Json::Value& entry, const std::string& path);
-    Widget* makeCheckBox(const Json::Value& entry, const std::string& path);
-    Widget* makePanel(const Json::Value& entry, const std::string& path);
+    Widget* makeButton(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makeImageView(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makeLabelBMFont(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makeLabelAtlas(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makeText(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makeLoadingBar(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makeCheckBox(const LayoutValue& entry, const WidgetPath* path);
+    Widget* makePanel(const LayoutValue& entry, const WidgetPath* path);
 
     std::string label_;
 };
 
-const Json::Value& field(const Json::Value& entry, const char* key) {
-    static const Json::Value none;
-    // One look-up: a widget reads some twenty fields, most of them absent.
-    const Json::Value* found = entry.isObject() ? entry.find(key, key + std::strlen(key)) : nullptr;
-    return found ? *found : none;
-}
+const LayoutValue& field(const LayoutValue& entry, const char* key) { return entry.member(key); }
 
-bool Reading::number(const Json::Value& entry, const char* key, float& out, const std::string& path, double min,
+bool Reading::number(const LayoutValue& entry, const char* key, float& out, const WidgetPath* path, double min,
                      double max) const {
-    const Json::Value& v = field(entry, key);
+    const LayoutValue& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isNumeric()) {
         complain(path, std::string("\"") + key + "\" is not a number");
@@ -99,16 +109,16 @@ bool Reading::number(const Json::Value& entry, const char* key, float& out, cons
     return true;
 }
 
-float Reading::inRange(double value, const char* key, const std::string& path, double min, double max,
+float Reading::inRange(double value, const char* key, const WidgetPath* path, double min, double max,
                        float fallback) const {
     // The names for the log line are built only when there is something to log.
     if (std::isfinite(value) && value >= min && value <= max) return static_cast<float>(value);
-    return static_cast<float>(checkedNumber("LayoutReader: " + label_, "widget " + path + " \"" + key + "\"", value,
+    return static_cast<float>(checkedNumber("LayoutReader: " + label_, "widget " + textOf(path) + " \"" + key + "\"", value,
                                             min, max, fallback));
 }
 
-bool Reading::integer(const Json::Value& entry, const char* key, int& out, const std::string& path) const {
-    const Json::Value& v = field(entry, key);
+bool Reading::integer(const LayoutValue& entry, const char* key, int& out, const WidgetPath* path) const {
+    const LayoutValue& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isInt()) {
         complain(path, std::string("\"") + key + "\" is not a whole number");
@@ -118,8 +128,8 @@ bool Reading::integer(const Json::Value& entry, const char* key, int& out, const
     return true;
 }
 
-bool Reading::flag(const Json::Value& entry, const char* key, bool& out, const std::string& path) const {
-    const Json::Value& v = field(entry, key);
+bool Reading::flag(const LayoutValue& entry, const char* key, bool& out, const WidgetPath* path) const {
+    const LayoutValue& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isBool()) {
         complain(path, std::string("\"") + key + "\" is not true or false");
@@ -129,8 +139,8 @@ bool Reading::flag(const Json::Value& entry, const char* key, bool& out, const s
     return true;
 }
 
-bool Reading::text(const Json::Value& entry, const char* key, std::string& out, const std::string& path) const {
-    const Json::Value& v = field(entry, key);
+bool Reading::text(const LayoutValue& entry, const char* key, std::string& out, const WidgetPath* path) const {
+    const LayoutValue& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isString()) {
         complain(path, std::string("\"") + key + "\" is not a string");
@@ -140,9 +150,9 @@ bool Reading::text(const Json::Value& entry, const char* key, std::string& out, 
     return true;
 }
 
-bool Reading::pair(const Json::Value& entry, const char* key, float& a, float& b, const std::string& path,
+bool Reading::pair(const LayoutValue& entry, const char* key, float& a, float& b, const WidgetPath* path,
                    double min, double max) const {
-    const Json::Value& v = field(entry, key);
+    const LayoutValue& v = field(entry, key);
     if (v.isNull()) return false;
     if (!v.isArray() || v.size() != 2 || !v[0].isNumeric() || !v[1].isNumeric()) {
         complain(path, std::string("\"") + key + "\" is not a pair of numbers");
@@ -153,11 +163,11 @@ bool Reading::pair(const Json::Value& entry, const char* key, float& a, float& b
     return true;
 }
 
-bool Reading::colour(const Json::Value& entry, const char* key, Color4B& out, const std::string& path) const {
-    const Json::Value& v = field(entry, key);
+bool Reading::colour(const LayoutValue& entry, const char* key, Color4B& out, const WidgetPath* path) const {
+    const LayoutValue& v = field(entry, key);
     if (v.isNull()) return false;
     bool ok = v.isArray() && (v.size() == 3 || v.size() == 4);
-    for (Json::ArrayIndex i = 0; ok && i < v.size(); ++i) ok = v[i].isInt() && v[i].asInt() >= 0 && v[i].asInt() <= 255;
+    for (std::size_t i = 0; ok && i < v.size(); ++i) ok = v[i].isInt() && v[i].asInt() >= 0 && v[i].asInt() <= 255;
     if (!ok) {
         complain(path, std::string("\"") + key + "\" is not a colour [r, g, b] or [r, g, b, a] of 0..255");
         return false;
@@ -167,21 +177,21 @@ bool Reading::colour(const Json::Value& entry, const char* key, Color4B& out, co
     return true;
 }
 
-bool Reading::image(const Json::Value& entry, const char* state, std::string& name, TextureSource& source,
-                    const std::string& path) const {
-    const Json::Value& v = field(field(entry, "images"), state);
+bool Reading::image(const LayoutValue& entry, const char* state, std::string& name, TextureSource& source,
+                    const WidgetPath* path) const {
+    const LayoutValue& v = field(field(entry, "images"), state);
     if (v.isNull()) return false;
     const bool file = field(v, "file").isString(), frame = field(v, "frame").isString();
     if (file == frame) {
         complain(path, std::string("image \"") + state + "\" needs one string \"file\" or \"frame\"");
         return false;
     }
-    name = file ? v["file"].asString() : v["frame"].asString();
+    name = file ? field(v, "file").asString() : field(v, "frame").asString();
     source = file ? TextureSource::File : TextureSource::Frame;
     return true;
 }
 
-bool Reading::hAlign(const Json::Value& entry, const char* key, TextHAlignment& out, const std::string& path) const {
+bool Reading::hAlign(const LayoutValue& entry, const char* key, TextHAlignment& out, const WidgetPath* path) const {
     std::string word;
     if (!text(entry, key, word, path)) return false;
     if (word == "left") out = TextHAlignment::Left;
@@ -196,14 +206,15 @@ bool Reading::hAlign(const Json::Value& entry, const char* key, TextHAlignment& 
 
 // --- the tree --------------------------------------------------------------------
 
-Widget* Reading::build(const Json::Value& entry, const std::string& parentPath) {
+Widget* Reading::build(const LayoutValue& entry, const WidgetPath* parentPath) {
     if (!entry.isObject()) {
         complain(parentPath, "a child is not an object; skipped");
         return nullptr;
     }
     std::string name;
     text(entry, "name", name, parentPath);
-    const std::string path = parentPath.empty() ? "\"" + name + "\"" : parentPath + "/\"" + name + "\"";
+    const WidgetPath here{parentPath, name};
+    const WidgetPath* path = &here;
 
     std::string kind;
     if (!text(entry, "kind", kind, path)) complain(path, "has no \"kind\"; read as a Panel");
@@ -212,17 +223,17 @@ Widget* Reading::build(const Json::Value& entry, const std::string& parentPath) 
     widget->setName(name);
     applyCommon(widget, entry, path);
 
-    const Json::Value& children = field(entry, "children");
+    const LayoutValue& children = field(entry, "children");
     if (!children.isNull() && !children.isArray()) complain(path, "\"children\" is not a list");
     if (children.isArray()) {
-        for (const Json::Value& childSpec : children) {
+        for (const LayoutValue& childSpec : children.elements()) {
             if (Widget* child = build(childSpec, path)) widget->addChild(child, child->getLocalZOrder(), child->getTag());
         }
     }
     return widget;
 }
 
-Widget* Reading::make(const std::string& kind, const Json::Value& entry, const std::string& path) {
+Widget* Reading::make(const std::string& kind, const LayoutValue& entry, const WidgetPath* path) {
     if (kind == "Button") return makeButton(entry, path);
     if (kind == "ImageView") return makeImageView(entry, path);
     if (kind == "LabelBMFont") return makeLabelBMFont(entry, path);
@@ -234,7 +245,7 @@ Widget* Reading::make(const std::string& kind, const Json::Value& entry, const s
     return makePanel(entry, path);
 }
 
-void Reading::applySize(Widget* widget, const Json::Value& entry, const std::string& path) {
+void Reading::applySize(Widget* widget, const LayoutValue& entry, const WidgetPath* path) {
     float w = 0, h = 0;
     if (pair(entry, "size", w, h, path, -kFar, kFar)) {
         if (w < 0 || h < 0) {
@@ -245,7 +256,7 @@ void Reading::applySize(Widget* widget, const Json::Value& entry, const std::str
     }
 }
 
-void Reading::applyCommon(Widget* widget, const Json::Value& entry, const std::string& path) {
+void Reading::applyCommon(Widget* widget, const LayoutValue& entry, const WidgetPath* path) {
     float x = 0, y = 0;
     if (pair(entry, "position", x, y, path)) widget->setPosition(Vec2(x, y));
     if (pair(entry, "anchor", x, y, path, -kMaxScale, kMaxScale)) widget->setAnchorPoint(Vec2(x, y));
@@ -271,7 +282,7 @@ void Reading::applyCommon(Widget* widget, const Json::Value& entry, const std::s
 
 // --- kinds -------------------------------------------------------------------------
 
-Widget* Reading::makePanel(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makePanel(const LayoutValue& entry, const WidgetPath* path) {
     Panel* panel = Panel::create();
     applySize(panel, entry, path);
     Color4B color;
@@ -282,7 +293,7 @@ Widget* Reading::makePanel(const Json::Value& entry, const std::string& path) {
     return panel;
 }
 
-Widget* Reading::makeButton(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeButton(const LayoutValue& entry, const WidgetPath* path) {
     Button* button = Button::create();
     applySize(button, entry, path);  // kept only if no normal picture loads
     std::string name;
@@ -290,7 +301,7 @@ Widget* Reading::makeButton(const Json::Value& entry, const std::string& path) {
     if (image(entry, "normal", name, source, path)) button->loadTextureNormal(name, source);
     if (image(entry, "pressed", name, source, path)) button->loadTexturePressed(name, source);
     if (image(entry, "disabled", name, source, path)) button->loadTextureDisabled(name, source);
-    const Json::Value& title = field(entry, "text");
+    const LayoutValue& title = field(entry, "text");
     std::string words;
     float size = 0;
     Color4B color;
@@ -301,13 +312,13 @@ Widget* Reading::makeButton(const Json::Value& entry, const std::string& path) {
     return button;
 }
 
-Widget* Reading::makeImageView(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeImageView(const LayoutValue& entry, const WidgetPath* path) {
     ImageView* view = ImageView::create();
     applySize(view, entry, path);
     std::string name;
     TextureSource source;
     if (image(entry, "image", name, source, path)) view->loadTexture(name, source);
-    const Json::Value& centre = field(entry, "scale9");
+    const LayoutValue& centre = field(entry, "scale9");
     if (!centre.isNull()) {
         float w = 0, h = 0;
         const bool sized = pair(entry, "size", w, h, path);
@@ -324,9 +335,9 @@ Widget* Reading::makeImageView(const Json::Value& entry, const std::string& path
     return view;
 }
 
-Widget* Reading::makeLabelBMFont(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeLabelBMFont(const LayoutValue& entry, const WidgetPath* path) {
     LabelBMFontWidget* label = LabelBMFontWidget::create();
-    const Json::Value& words = field(entry, "text");
+    const LayoutValue& words = field(entry, "text");
     std::string value;
     if (text(words, "text", value, path)) label->setText(value);
     TextHAlignment align = TextHAlignment::Left;
@@ -340,12 +351,12 @@ Widget* Reading::makeLabelBMFont(const Json::Value& entry, const std::string& pa
     return label;
 }
 
-Widget* Reading::makeLabelAtlas(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeLabelAtlas(const LayoutValue& entry, const WidgetPath* path) {
     LabelAtlasWidget* label = LabelAtlasWidget::create();
     std::string value;
     text(field(entry, "text"), "text", value, path);
     label->setStringValue(value);
-    const Json::Value& atlas = field(entry, "atlas");
+    const LayoutValue& atlas = field(entry, "atlas");
     std::string file, start;
     int width = 0, height = 0;
     const bool ok = text(atlas, "file", file, path) & integer(atlas, "cellWidth", width, path) &
@@ -358,10 +369,10 @@ Widget* Reading::makeLabelAtlas(const Json::Value& entry, const std::string& pat
     return label;
 }
 
-Widget* Reading::makeText(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeText(const LayoutValue& entry, const WidgetPath* path) {
     TextWidget* label = TextWidget::create();
     if (!label) return nullptr;
-    const Json::Value& words = field(entry, "text");
+    const LayoutValue& words = field(entry, "text");
     std::string value;
     float size = 0, w = 0, h = 0;
     Color4B color;
@@ -382,7 +393,7 @@ Widget* Reading::makeText(const Json::Value& entry, const std::string& path) {
     return label;
 }
 
-Widget* Reading::makeLoadingBar(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeLoadingBar(const LayoutValue& entry, const WidgetPath* path) {
     LoadingBar* bar = LoadingBar::create();
     applySize(bar, entry, path);
     std::string name, direction;
@@ -398,7 +409,7 @@ Widget* Reading::makeLoadingBar(const Json::Value& entry, const std::string& pat
     return bar;
 }
 
-Widget* Reading::makeCheckBox(const Json::Value& entry, const std::string& path) {
+Widget* Reading::makeCheckBox(const LayoutValue& entry, const WidgetPath* path) {
     CheckBox* box = CheckBox::create();
     applySize(box, entry, path);
     static const char* const kStates[] = {"background", "backgroundSelected", "cross", "backgroundDisabled",
@@ -418,12 +429,18 @@ Widget* Reading::makeCheckBox(const Json::Value& entry, const std::string& path)
 
 // --- the parsed files ------------------------------------------------------------------
 
+// A document, and its root widget in the form the reader reads.
+struct Parsed {
+    std::shared_ptr<const Json::Value> document;
+    std::shared_ptr<const LayoutValue> root;
+};
+
 // Layouts are assets read again on every screen that shows them (the HUD on each level),
 // so each file is parsed once: a later read that finds the file unchanged on disk (same
 // size and time of change) takes the parsed document. A file that fails is never kept.
 struct ParsedFile {
     FileStamp stamp;
-    std::shared_ptr<const Json::Value> document;
+    Parsed parsed;
 };
 
 std::unordered_map<std::string, ParsedFile>& parsedFiles() {
@@ -431,8 +448,8 @@ std::unordered_map<std::string, ParsedFile>& parsedFiles() {
     return files;
 }
 
-// The document of `text`, or null with the reason logged.
-std::shared_ptr<const Json::Value> parseDocument(const std::string& text, const std::string& label) {
+// The document of `text`, or nulls with the reason logged.
+Parsed parseDocument(const std::string& text, const std::string& label) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -450,13 +467,14 @@ std::shared_ptr<const Json::Value> parseDocument(const std::string& text, const 
         for (char& c : errors)
             if (c == '\n') c = ' ';
         logError("LayoutReader: %s is not valid JSON: %s", label.c_str(), errors.c_str());
-        return nullptr;
+        return {};
     }
     if (!document->isObject() || !(*document)["root"].isObject()) {
         logError("LayoutReader: %s has no \"root\" widget object", label.c_str());
-        return nullptr;
+        return {};
     }
-    return document;
+    auto root = std::make_shared<const LayoutValue>((*document)["root"]);
+    return {std::move(document), std::move(root)};
 }
 
 }  // namespace
@@ -466,7 +484,7 @@ std::shared_ptr<const Json::Value> parseDocument(const std::string& text, const 
 namespace {
 
 // The parsed document of a file, from the kept ones while the file is unchanged.
-std::shared_ptr<const Json::Value> documentOfFile(const std::string& path) {
+Parsed documentOfFile(const std::string& path) {
     static std::mutex guard;  // a screen may prepare its layout away from the main thread
     std::string full, error;
     ParsedFile seen;
@@ -474,34 +492,35 @@ std::shared_ptr<const Json::Value> documentOfFile(const std::string& path) {
     if (known) {
         const std::lock_guard<std::mutex> lock(guard);
         auto cached = parsedFiles().find(full);
-        if (cached != parsedFiles().end() && cached->second.stamp == seen.stamp)
-            return cached->second.document;
+        if (cached != parsedFiles().end() && cached->second.stamp == seen.stamp) return cached->second.parsed;
     }
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance()->readFile(path, bytes, error)) {
         logError("LayoutReader: cannot read the layout %s (%s)", path.c_str(), error.c_str());
-        return nullptr;
+        return {};
     }
-    seen.document = parseDocument(std::string(bytes.begin(), bytes.end()), path);
-    if (seen.document && known) {
+    seen.parsed = parseDocument(std::string(bytes.begin(), bytes.end()), path);
+    if (seen.parsed.document && known) {
         const std::lock_guard<std::mutex> lock(guard);
         parsedFiles()[full] = seen;
     }
-    return seen.document;
+    return seen.parsed;
 }
 
 }  // namespace
 
 Widget* LayoutReader::widgetFromFile(const std::string& path) {
-    const std::shared_ptr<const Json::Value> document = documentOfFile(path);
-    return document ? Reading(path).build((*document)["root"], "") : nullptr;
+    const Parsed parsed = documentOfFile(path);
+    return parsed.root ? Reading(path).build(*parsed.root, nullptr) : nullptr;
 }
 
-std::shared_ptr<const Json::Value> LayoutReader::prepareFile(const std::string& path) { return documentOfFile(path); }
+std::shared_ptr<const Json::Value> LayoutReader::prepareFile(const std::string& path) {
+    return documentOfFile(path).document;
+}
 
 Widget* LayoutReader::widgetFromString(const std::string& text, const std::string& label) {
-    const std::shared_ptr<const Json::Value> document = parseDocument(text, label);
-    return document ? Reading(label).build((*document)["root"], "") : nullptr;
+    const Parsed parsed = parseDocument(text, label);
+    return parsed.root ? Reading(label).build(*parsed.root, nullptr) : nullptr;
 }
 
 }  // namespace tp

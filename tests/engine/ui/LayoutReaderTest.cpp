@@ -237,6 +237,21 @@ TEST_F(LayoutReaderTest, BadFieldsAreLoggedAndSkipped) {
     }
 }
 
+TEST_F(LayoutReaderTest, AComplaintNamesTheWidgetByItsNamesFromTheRoot) {
+    const char* text = R"({"root": {"kind": "Panel", "name": "hud", "children": [
+        {"kind": "Panel", "name": "top", "children": [{"kind": "Panel", "name": "score", "visible": 1}]},
+        {"kind": "Panel", "name": "side", "position": [1e300, 0]}, 5]}})";
+    ASSERT_NE(LayoutReader::widgetFromString(text, "UI/odd.ExportJson"), nullptr);
+    const std::vector<std::string> expected = {
+        "LayoutReader: UI/odd.ExportJson: widget \"hud\"/\"top\"/\"score\": \"visible\" is not true or false",
+        "widget \"hud\"/\"side\" \"position\"",
+        "LayoutReader: UI/odd.ExportJson: widget \"hud\": a child is not an object; skipped",
+    };
+    ASSERT_EQ(errors.size(), expected.size()) << allErrors();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+}
+
 TEST_F(LayoutReaderTest, LoadingBarPercentFromTheFileIsClamped) {
     Widget* widget = LayoutReader::widgetFromString(
         R"({"root": {"kind": "LoadingBar", "percent": 150, "images": {"bar": {"file": "ui/bar.png"}}}})", "inline");
