@@ -42,23 +42,25 @@ std::string fontFileFor(const std::string& name) {
 }
 
 // Copies a white line picture into the box at (x, y) from the top left, keeping the higher alpha
-// where lines overlap, and cutting what falls outside.
+// where lines overlap, and cutting what falls outside. Only the alpha is read: SDL_ttf's
+// blended lines come as ARGB8888, read in place; any other format is converted first.
 void mergeLine(SDL_Surface* box, SDL_Surface* line, int x, int y) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return;
-    for (int row = 0; row < rgba->h; ++row) {
-        const int ty = y + row;
-        if (ty < 0 || ty >= box->h) continue;
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-        auto* dst = static_cast<uint8_t*>(box->pixels) + ty * box->pitch;
-        for (int col = 0; col < rgba->w; ++col) {
-            const int tx = x + col;
-            if (tx < 0 || tx >= box->w) continue;
-            uint8_t& alpha = dst[tx * 4 + 3];
-            alpha = std::max(alpha, src[col * 4 + 3]);
+    SDL_Surface* argb = line->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? line
+                            : SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return;
+    const int firstCol = std::max(0, -x), endCol = std::min(argb->w, box->w - x);
+    const int firstRow = std::max(0, -y), endRow = std::min(argb->h, box->h - y);
+    for (int row = firstRow; row < endRow; ++row) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
+        uint8_t* dst = static_cast<uint8_t*>(box->pixels) + (y + row) * box->pitch;
+        for (int col = firstCol; col < endCol; ++col) {
+            const auto alpha = static_cast<uint8_t>(src[col] >> 24);
+            uint8_t& kept = dst[(x + col) * 4 + 3];
+            if (alpha > kept) kept = alpha;
         }
     }
-    SDL_FreeSurface(rgba);
+    if (argb != line) SDL_FreeSurface(argb);
 }
 
 // The pictures made last, by everything that shapes them: a game shows the same texts

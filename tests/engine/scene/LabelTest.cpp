@@ -285,6 +285,51 @@ TEST_F(LabelTest, SystemTextLandsWhereTheBoxAlignsIt) {
     }
 }
 
+TEST_F(LabelTest, TextLargerThanItsBoxIsCutToTheBoxAtEachEdge) {
+    // Centred in a box smaller than its text, the text hangs over the edges: a line taller
+    // than the box (top and bottom), and one glyph, which no wrapping can break, wider too.
+    const struct {
+        const char* text;
+        float fontSize;
+        bool narrower;
+    } cases[] = {{"Wide words", 24, false}, {"W", 60, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LabelTTF* loose = LabelTTF::create(c.text, "Arial", c.fontSize);
+        ASSERT_NE(loose, nullptr);
+        ASSERT_NE(loose->getTexture(), nullptr);
+        const SDL_Surface* whole = loose->getTexture()->surface();
+        // (The wrap measures by advances, so the wider box leaves room for them.)
+        const int boxW = c.narrower ? whole->w / 2 : whole->w + 20, boxH = whole->h / 2;
+        LabelTTF* cut = LabelTTF::create(c.text, "Arial", c.fontSize, Size(float(boxW), float(boxH)),
+                                         TextHAlignment::Center, TextVAlignment::Center);
+        ASSERT_NE(cut, nullptr);
+        ASSERT_EQ(cut->getLines().size(), 1u);
+        ASSERT_NE(cut->getTexture(), nullptr);
+        const SDL_Surface* part = cut->getTexture()->surface();
+        ASSERT_EQ(part->w, boxW);
+        ASSERT_EQ(part->h, boxH);
+        const int dx = static_cast<int>(std::lround((boxW - whole->w) * 0.5f));
+        const int dy = static_cast<int>(std::lround((boxH - whole->h) * 0.5f));
+        // The text's own picture at (x, y), transparent outside it.
+        const auto alphaOfWhole = [whole](int x, int y) {
+            if (x < 0 || y < 0 || x >= whole->w || y >= whole->h) return 0;
+            return int(static_cast<const uint8_t*>(whole->pixels)[y * whole->pitch + x * 4 + 3]);
+        };
+        int differing = 0, inked = 0;
+        for (int y = 0; y < boxH; ++y) {
+            const auto* row = static_cast<const uint8_t*>(part->pixels) + y * part->pitch;
+            for (int x = 0; x < boxW; ++x) {
+                differing += row[x * 4 + 3] != alphaOfWhole(x - dx, y - dy);
+                differing += row[x * 4] != 255 || row[x * 4 + 1] != 255 || row[x * 4 + 2] != 255;
+                inked += row[x * 4 + 3] > 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "the box shows the middle of the text's own picture, white";
+        EXPECT_GT(inked, 0);
+    }
+}
+
 TEST_F(LabelTest, SystemTextIsTintedByTheLabelColour) {
     LabelTTF* label = LabelTTF::create("W", "Arial", 40);
     ASSERT_NE(label, nullptr);
