@@ -182,6 +182,10 @@ void LabelTTF::setVerticalAlignment(TextVAlignment align) {
 }
 
 // --- the picture ----------------------------------------------------------------
+//
+// refresh() lays the text out at once (its lines and box, from the glyphs' measures);
+// the pixels wait until the label is drawn or its texture asked for, so a label nobody
+// draws (a headless game, a banner gone before a screenshot) never renders its text.
 
 bool LabelTTF::refresh() {
     const int pointSize = static_cast<int>(std::lround(fontSize_));
@@ -193,6 +197,7 @@ bool LabelTTF::refresh() {
     }
     if (!font) return false;
     ++renderCount_;
+    picturePending_ = false;
     if (const Picture* kept = findPicture(text_, fontFile_, pointSize, dimensions_, hAlign_, vAlign_)) {
         lines_ = kept->lines;
         textHeight_ = kept->textHeight;
@@ -212,15 +217,13 @@ bool LabelTTF::refresh() {
     };
     const auto lines = labeltext::breakLines(labeltext::decodeUtf8(text_), dimensions_.width, advance);
 
-    std::vector<SDL_Surface*> pictures;
     int widest = 0;
     lines_.clear();
     for (const auto& line : lines) {
-        const std::string utf8 = labeltext::encodeUtf8(line);
-        lines_.push_back(utf8);
-        SDL_Surface* picture = utf8.empty() ? nullptr : TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-        pictures.push_back(picture);
-        if (picture) widest = std::max(widest, picture->w);
+        lines_.push_back(labeltext::encodeUtf8(line));
+        // SDL_ttf sizes a rendered line by this same measure.
+        int w = 0, h = 0;
+        if (!lines_.back().empty() && TTF_SizeUTF8(font, lines_.back().c_str(), &w, &h) == 0) widest = std::max(widest, w);
     }
     const int lineSkip = TTF_FontLineSkip(font);
     const int blockHeight = TTF_FontHeight(font) + lineSkip * static_cast<int>(lines.size() - 1);
@@ -228,43 +231,73 @@ bool LabelTTF::refresh() {
     const int boxW = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : widest;
     const int boxH = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
 
-    Texture* texture = nullptr;
-    bool drawsNothing = true;
-    std::shared_ptr<SDL_Surface> kept;
     if (boxW > 0 && boxH > 0 && widest > 0) {
-        drawsNothing = false;
-        SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
-        if (box) {
-            // White everywhere, so only alpha carries the glyphs and the tint colours them evenly.
-            SDL_FillRect(box, nullptr, SDL_MapRGBA(box->format, 255, 255, 255, 0));
-            const float hShare = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Center ? 0.5f : 1.0f;
-            const float vShare = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Center ? 0.5f : 1.0f;
-            const int top = static_cast<int>(std::lround((boxH - blockHeight) * vShare));
-            for (std::size_t i = 0; i < pictures.size(); ++i) {
-                if (!pictures[i]) continue;
-                const int x = static_cast<int>(std::lround((boxW - pictures[i]->w) * hShare));
-                mergeLine(box, pictures[i], x, top + lineSkip * static_cast<int>(i));
-            }
-            kept.reset(sharedSurface(box), SDL_FreeSurface);
-            texture = Texture::createWithSurface(box);
-        }
-        if (!texture) logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());
-    }
-    for (SDL_Surface* picture : pictures)
-        if (picture) SDL_FreeSurface(picture);
-
-    // A picture that failed is made afresh next time.
-    if (drawsNothing || (texture && kept)) {
+        picturePending_ = true;
+        pictureSize_ = pointSize;
+        pictureW_ = boxW;
+        pictureH_ = boxH;
+    } else {
         keepPicture(Picture{text_, fontFile_, pointSize, dimensions_, hAlign_, vAlign_, lines_, textHeight_, boxW,
-                            boxH, kept});
+                            boxH, nullptr});
     }
-    showPicture(texture, boxW, boxH);
+    showPicture(nullptr, boxW, boxH);
     return true;
+}
+
+void LabelTTF::makePicture() {
+    if (!picturePending_) return;
+    picturePending_ = false;
+    const int boxW = pictureW_, boxH = pictureH_;
+    TTF_Font* font = LabelFontCache::getInstance()->font(fontFile_, pictureSize_);
+    SDL_Surface* box = font ? SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    Texture* texture = nullptr;
+    if (box) {
+        // White everywhere, so only alpha carries the glyphs and the tint colours them evenly.
+        SDL_FillRect(box, nullptr, SDL_MapRGBA(box->format, 255, 255, 255, 0));
+        const int lineSkip = TTF_FontLineSkip(font);
+        const int blockHeight = TTF_FontHeight(font) + lineSkip * static_cast<int>(lines_.size() - 1);
+        const float hShare = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Center ? 0.5f : 1.0f;
+        const float vShare = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Center ? 0.5f : 1.0f;
+        const int top = static_cast<int>(std::lround((boxH - blockHeight) * vShare));
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].empty()) continue;
+            SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
+            if (!line) continue;
+            const int x = static_cast<int>(std::lround((boxW - line->w) * hShare));
+            mergeLine(box, line, x, top + lineSkip * static_cast<int>(i));
+            SDL_FreeSurface(line);
+        }
+        std::shared_ptr<SDL_Surface> kept(sharedSurface(box), SDL_FreeSurface);
+        texture = Texture::createWithSurface(box);
+        // A picture that failed is made afresh next time.
+        if (texture)
+            keepPicture(Picture{text_, fontFile_, pictureSize_, dimensions_, hAlign_, vAlign_, lines_, textHeight_,
+                                boxW, boxH, kept});
+    }
+    if (!texture) {
+        logError("LabelTTF: cannot make the picture of \"%.40s\"", text_.c_str());
+        setTextureRect(Rect());
+        setContentSize(Size(static_cast<float>(boxW), static_cast<float>(boxH)));
+        return;
+    }
+    setTexture(texture);
+}
+
+Texture* LabelTTF::getTexture() const {
+    const_cast<LabelTTF*>(this)->makePicture();
+    return Sprite::getTexture();
+}
+
+void LabelTTF::draw(DrawList& list, const AffineTransform& world) {
+    makePicture();
+    Sprite::draw(list, world);
 }
 
 void LabelTTF::showPicture(Texture* texture, int boxW, int boxH) {
     setTexture(texture);
-    setTextureRect(texture ? Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)) : Rect());
+    // A picture still to be made already has its place.
+    const bool shown = texture || picturePending_;
+    setTextureRect(shown ? Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)) : Rect());
     setContentSize(Size(static_cast<float>(boxW), static_cast<float>(boxH)));
 }
 

@@ -2,7 +2,9 @@
 //
 // The picture is made again only when the text, font, size, box or alignment
 // change, so a label that is merely moved or tinted costs nothing; the last
-// few pictures made are kept, so a label showing a text shown before copies it. Glyphs are
+// few pictures made are kept, so a label showing a text shown before copies it. A new
+// picture's lines and box are laid out at once, its pixels rendered on the first draw (or
+// getTexture), so text nobody draws (a headless game) is never rendered. Glyphs are
 // rendered white and tinted by the displayed colour and opacity. Sizes are in
 // design points (one font point is one point). "\n" breaks a line; with a box
 // width the text also wraps, between words and between Chinese characters.
@@ -56,12 +58,20 @@ public:
     // How many times the picture has been made; grows only on a real change.
     unsigned getRenderCount() const { return renderCount_; }
 
+    // The text's picture: its pixels are rendered on the first draw or call after a change
+    // (so the label is the same to look at, whenever its pixels are made).
+    Texture* getTexture() const;
+    void draw(DrawList& list, const AffineTransform& world) override;
+
 protected:
     LabelTTF() = default;
 
 private:
-    // Renders the text into a new texture and resizes the label; false if the font is missing.
+    // Lays the text out and resizes the label (the picture comes from a kept one or waits
+    // for makePicture); false if the font is missing.
     bool refresh();
+    // Renders the laid-out lines into the label's texture, if they wait for it.
+    void makePicture();
     void showPicture(Texture* texture, int boxW, int boxH);
 
     std::string text_;
@@ -74,6 +84,9 @@ private:
     std::vector<std::string> lines_;
     float textHeight_ = 0;
     unsigned renderCount_ = 0;
+    bool picturePending_ = false;  // laid out, pixels not rendered yet
+    int pictureSize_ = 0;          // the point size it was laid out at
+    int pictureW_ = 0, pictureH_ = 0;  // its box, in points
 };
 
 }  // namespace tp

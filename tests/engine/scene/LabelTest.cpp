@@ -410,6 +410,55 @@ TEST_F(LabelTest, SystemTextBreaksAtNewlinesAndWrapsInTheBoxWidth) {
     EXPECT_FLOAT_EQ(label->getContentSize().height, height + skip * float(lines - 1));
 }
 
+// A text's box is laid out when it is set, its pixels rendered when first drawn: a label
+// nobody draws renders nothing, and the picture drawn is the one its box was laid out for.
+TEST_F(LabelTest, TextIsRenderedWhenFirstDrawnIntoTheBoxLaidOutForIt) {
+    const struct {
+        const char* text;
+        Size box;
+    } cases[] = {
+        {"Wo", Size()},
+        {"Score 17000 points\nin 25 moves", Size()},
+        {"\xE4\xBD\xA0\xE5\xA5\xBD, world", Size()},
+        {"Collect 16 gourds!", Size(120, 0)},
+        {"12", Size(60, 60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LabelTTF* label = LabelTTF::create("", "Arial", 22, c.box);
+        ASSERT_NE(label, nullptr);
+        label->setString(c.text);
+        const Size laidOut = label->getContentSize();
+        const Sprite* asSprite = label;
+        EXPECT_EQ(asSprite->getTexture(), nullptr) << "nothing rendered before a draw";
+        // Fonts closed in between (as tests do) are opened again for the picture.
+        LabelFontCache::getInstance()->removeAll();
+
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(0, 0);
+        render(label);
+        EXPECT_GT(inkOfPicture().count, 0);
+        ASSERT_NE(asSprite->getTexture(), nullptr) << "the draw made the picture";
+        const SDL_Surface* picture = asSprite->getTexture()->surface();
+        EXPECT_EQ(label->getContentSize(), laidOut);
+        EXPECT_EQ(Size(float(picture->w), float(picture->h)), laidOut);
+        EXPECT_EQ(label->getTextureRect(), Rect(0, 0, laidOut.width, laidOut.height));
+        if (c.box.width == 0) {
+            // The width was measured, not rendered: it must be what rendering the lines gives.
+            TTF_Font* font = LabelFontCache::getInstance()->font(LabelTTF::kDefaultFontFile, 22);
+            ASSERT_NE(font, nullptr);
+            int widest = 0;
+            for (const std::string& line : label->getLines()) {
+                SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+                ASSERT_NE(rendered, nullptr) << line;
+                widest = std::max(widest, rendered->w);
+                SDL_FreeSurface(rendered);
+            }
+            EXPECT_EQ(float(widest), laidOut.width);
+        }
+    }
+}
+
 TEST_F(LabelTest, TheTextPictureIsMadeAgainOnlyWhenWhatItShowsChanges) {
     LabelTTF* label = LabelTTF::create("score", "Arial", 20, Size(100, 40), TextHAlignment::Center);
     ASSERT_NE(label, nullptr);
