@@ -19,13 +19,15 @@ KTDropAppear* KTDropAppear::clone() const { return create(entering_, startSpeed_
 
 void KTDropAppear::startWithTarget(tp::Node* target) {
     ActionInterval::startWithTarget(target);
-    if (target && !dynamic_cast<tp::Sprite*>(target)) {
+    sprite_ = dynamic_cast<tp::Sprite*>(target);
+    if (target && !sprite_) {
         tp::logError("KTDropAppear: target is not a sprite; its picture cannot slide");
     }
 }
 
 void KTDropAppear::update(float t) {
-    auto* sprite = dynamic_cast<tp::Sprite*>(target_);
+    // The target's picture, found once at the start: this runs every frame of every entering piece.
+    tp::Sprite* sprite = target_ ? sprite_ : nullptr;
     if (!sprite) return;
     // The last step lands exactly on the cell, free of rounding in the fall law.
     const float fallen = t >= 1 ? kDropCellHeight : dropDistanceAfter(startSpeed_, t * duration_);

@@ -10,6 +10,10 @@
 
 #include "engine/actions/Action.h"
 
+namespace tp {
+class Sprite;
+}
+
 class KTDropAppear : public tp::ActionInterval {
 public:
     // startSpeed in points/s downwards; the duration is getDropTimeOfHeight(startSpeed, 76).
@@ -32,4 +36,5 @@ protected:
 private:
     bool entering_ = true;
     float startSpeed_ = 0;
+    tp::Sprite* sprite_ = nullptr;  // the target as a sprite, or null
 };
