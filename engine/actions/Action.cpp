@@ -13,12 +13,12 @@ void Action::startWithTarget(Node* target) {
 void Action::stop() { target_ = nullptr; }
 
 bool ActionInterval::initWithDuration(float seconds) {
-    duration_ = seconds > 0 ? seconds : 0;
+    setDuration(seconds > 0 ? seconds : 0);
     elapsed_ = 0;
     return true;
 }
 
-bool ActionInterval::isDone() const { return detail::reached(elapsed_, duration_); }
+bool ActionInterval::isDone() const { return elapsed_ >= doneAt_; }
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);

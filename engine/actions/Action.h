@@ -7,6 +7,7 @@
 // 1/60 s ends on frame 120) and an action of duration 0 on its first frame.
 #pragma once
 
+#include "engine/actions/detail/Timing.h"
 #include "engine/base/Ref.h"
 
 namespace tp {
@@ -45,14 +46,20 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
-    void setDuration(float seconds) { duration_ = seconds; }
+    void setDuration(float seconds) {
+        duration_ = seconds;
+        doneAt_ = detail::reachedFrom(seconds);
+    }
     FiniteTimeAction* clone() const override = 0;
     // The action played backwards (autoreleased), or null where that means nothing
     // (an absolute MoveTo, RemoveSelf).
     virtual FiniteTimeAction* reverse() const { return nullptr; }
 
 protected:
-    float duration_ = 0;
+    float duration_ = 0;  // written only through setDuration, which keeps doneAt_
+    // The elapsed time that counts as having reached duration_: every step of every
+    // running action asks, so it is worked out once per duration.
+    float doneAt_ = detail::reachedFrom(0);
 };
 
 // Base for every timed action, including the game's own custom ones: derive,

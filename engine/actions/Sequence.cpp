@@ -26,8 +26,9 @@ bool Sequence::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
     parts_.reserve(parts.size());
     for (FiniteTimeAction* part : parts) {
         part->retain();
+        const float start = total;
         total += part->getDuration();
-        parts_.push_back(Part{part, total});
+        parts_.push_back(Part{part, start, total, detail::reachedFrom(total)});
     }
     return ActionInterval::initWithDuration(total);
 }
@@ -67,14 +68,14 @@ void Sequence::update(float t) {
     if (!target_) return;
     const float time = t * duration_;
     while (next_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[next_].action;
+        const Part& current = parts_[next_];
+        FiniteTimeAction* part = current.action;
         if (!nextStarted_) {
             nextStarted_ = true;
             part->startWithTarget(target_);
         }
-        const float start = next_ == 0 ? 0 : parts_[next_ - 1].end;
-        if (!detail::reached(time, parts_[next_].end)) {
-            part->update(detail::clamp01((time - start) / part->getDuration()));
+        if (!(time >= current.reach)) {
+            part->update(detail::clamp01((time - current.start) / part->getDuration()));
             return;
         }
         part->update(1);

@@ -8,7 +8,10 @@ namespace tp::detail {
 // far below one frame.
 inline float timeTolerance(float duration) { return 1e-4f + duration * 1e-5f; }
 
-inline bool reached(float time, float boundary) { return time >= boundary - timeTolerance(boundary); }
+// The least time that counts as having reached `boundary`, for a boundary asked about often.
+inline float reachedFrom(float boundary) { return boundary - timeTolerance(boundary); }
+
+inline bool reached(float time, float boundary) { return time >= reachedFrom(boundary); }
 
 inline float clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 

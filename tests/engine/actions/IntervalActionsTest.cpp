@@ -200,4 +200,20 @@ TEST_F(IntervalActionsTest, ANegativeDurationCountsAsZero) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 5);
 }
 
+TEST_F(IntervalActionsTest, ADurationSetAgainDecidesTheFrameTheActionEndsOn) {
+    const struct {
+        float made, set;
+        int frames;  // the frame it ends on at 1/60 s
+    } cases[] = {{1, 2, 120}, {2, 0.5f, 30}, {1, 0, 1}, {0, 1, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.made << " s set to " << c.set << " s");
+        MoveBy* move = MoveBy::create(c.made, Vec2(60, 0));
+        move->setDuration(c.set);
+        node->setPosition(0, 0);
+        node->runAction(move);
+        EXPECT_EQ(framesUntilIdle(node), c.frames);
+        EXPECT_FLOAT_EQ(node->getPositionX(), 60);
+    }
+}
+
 }  // namespace
