@@ -75,12 +75,15 @@ void Scheduler::scheduleUpdate(Callback callback, const void* target, int priori
     for (Update& u : updates_) {
         if (!u.removed && u.target == target) {
             u.priority = priority;
-            u.callback = std::move(callback);
+            // The old callback may be the one running now.
+            if (updating_) retired_.push_back(std::move(u.callback));
+            u.callback = std::make_unique<Callback>(std::move(callback));
             sortUpdates();
             return;
         }
     }
-    updates_.push_back(Update{std::move(callback), target, priority, false, updating_ > 0});
+    updates_.push_back(
+        Update{std::make_unique<Callback>(std::move(callback)), target, priority, false, updating_ > 0});
     sortUpdates();
     if (paused) pauseTarget(target);
 }
@@ -125,7 +128,8 @@ void Scheduler::update(float rawDt) {
     // Index loops: callbacks may add updates or timers, which may reallocate.
     for (std::size_t i = 0; i < updates_.size(); ++i) {
         if (updates_[i].removed || updates_[i].addedThisFrame || isTargetPaused(updates_[i].target)) continue;
-        Callback cb = updates_[i].callback;  // a copy: the callback may unschedule itself
+        // Removed or replaced while it runs, it lives on till the frame's end (compact, retired_).
+        Callback& cb = *updates_[i].callback;
         cb(dt);
     }
     for (std::size_t i = 0; i < timers_.size(); ++i) {
@@ -142,6 +146,11 @@ void Scheduler::update(float rawDt) {
         sortUpdates();
     }
     compact();
+    // Last, and out of the list first: a callback's destructor may call back in.
+    if (!updating_ && !retired_.empty()) {
+        std::vector<std::unique_ptr<Callback>> retired;
+        retired.swap(retired_);
+    }
 }
 
 void Scheduler::stepTimer(std::size_t i, float dt) {

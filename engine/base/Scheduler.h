@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,9 @@ private:
         unsigned fires;       // calls so far; kAddedThisFrame until the frame it was added in ends
     };
     struct Update {
-        Callback callback;
+        // On the heap so it stays put while it runs, however the list moves: an update
+        // is called in place every frame instead of through a copy.
+        std::unique_ptr<Callback> callback;
         const void* target;
         int priority;
         bool removed;
@@ -76,6 +79,8 @@ private:
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
+    // Callbacks replaced while updates run, destroyed once they are over.
+    std::vector<std::unique_ptr<Callback>> retired_;
     // Sorted. Looked up for every timer and update each frame; every node that leaves
     // or enters the scene adds or drops itself, which a hashed set paid a malloc for.
     std::vector<const void*> paused_;

@@ -81,6 +81,31 @@ TEST(Scheduler, TimerAddedDuringAnUpdateFirstFiresNextFrame) {
     EXPECT_EQ(inner, 1);
 }
 
+// An update runs where it is kept; one that replaces or removes itself, or adds so many
+// updates that the list moves, finishes its call on its own captures all the same
+// (under the sanitizers, a use after free would show here).
+TEST(Scheduler, AnUpdateThatReplacesRemovesOrOutgrowsItselfFinishesItsCall) {
+    Scheduler s;
+    std::string log;
+    int others[64];
+    auto self = std::make_shared<std::string>("first");  // a capture that lives in the callback
+    s.scheduleUpdate([&, self](float) {
+        s.scheduleUpdate([&](float) { log += "second "; }, &targetA, 0, false);
+        for (int& other : others) s.scheduleUpdate([](float) {}, &other, 1, false);
+        log += *self + " ";
+    }, &targetA, 0, false);
+    int removals = 0;
+    s.scheduleUpdate([&, self](float) {
+        ++removals;
+        s.unscheduleUpdate(&targetB);
+        log += "once(" + *self + ") ";
+    }, &targetB, -1, false);
+    runFrames(s, 3);
+    EXPECT_EQ(log, "once(first) first second second ");
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(self.use_count(), 1) << "the replaced and removed callbacks are gone";
+}
+
 TEST(Scheduler, UpdatesRunInPriorityOrderBeforeTimers) {
     Scheduler s;
     std::string order;
