@@ -6,25 +6,27 @@
 
 namespace tp {
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
+Sequence* Sequence::create(FiniteTimeAction* const* parts, std::size_t count) {
     auto* action = new Sequence;
-    return createWith(action, action->initWithParts(parts));
+    return createWith(action, action->initWithParts(parts, count));
 }
 
 Sequence::~Sequence() {
     for (const Part& part : parts_) part.action->release();
 }
 
-bool Sequence::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
-    for (FiniteTimeAction* part : parts) {
-        if (!part) {
-            TP_ASSERT(part);
+bool Sequence::initWithParts(FiniteTimeAction* const* first, std::size_t count) {
+    FiniteTimeAction* const* const end = first + count;
+    for (FiniteTimeAction* const* it = first; it != end; ++it) {
+        if (!*it) {
+            TP_ASSERT(*it);
             return false;
         }
     }
     float total = 0;
-    parts_.reserve(parts.size());
-    for (FiniteTimeAction* part : parts) {
+    parts_.reserve(count);
+    for (FiniteTimeAction* const* it = first; it != end; ++it) {
+        FiniteTimeAction* part = *it;
         part->retain();
         const float start = total;
         total += part->getDuration();

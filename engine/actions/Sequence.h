@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <cstddef>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -19,14 +20,18 @@ class Sequence : public ActionInterval {
 public:
     // Any number of parts, instant or zero-length ones included; a null part
     // fails the whole Sequence (null).
-    static Sequence* create(const std::vector<FiniteTimeAction*>& parts);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& parts) { return create(parts.data(), parts.size()); }
+    static Sequence* create(FiniteTimeAction* const* parts, std::size_t count);
+    // The parts listed are read in place, without a list of their own.
     template <typename... Parts>
     static Sequence* create(FiniteTimeAction* first, Parts*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+        FiniteTimeAction* const parts[] = {first, static_cast<FiniteTimeAction*>(rest)...};
+        return create(parts, 1 + sizeof...(rest));
     }
     ~Sequence() override;
 
-    bool initWithParts(const std::vector<FiniteTimeAction*>& parts);
+    bool initWithParts(const std::vector<FiniteTimeAction*>& parts) { return initWithParts(parts.data(), parts.size()); }
+    bool initWithParts(FiniteTimeAction* const* parts, std::size_t count);
     Sequence* clone() const override;
     // The reversed parts in the opposite order; null if a part has no reverse.
     Sequence* reverse() const override;

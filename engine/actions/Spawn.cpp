@@ -10,25 +10,27 @@
 
 namespace tp {
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
+Spawn* Spawn::create(FiniteTimeAction* const* parts, std::size_t count) {
     auto* action = new Spawn;
-    return createWith(action, action->initWithParts(parts));
+    return createWith(action, action->initWithParts(parts, count));
 }
 
 Spawn::~Spawn() {
     for (const Part& part : parts_) part.action->release();
 }
 
-bool Spawn::initWithParts(const std::vector<FiniteTimeAction*>& parts) {
-    for (FiniteTimeAction* part : parts) {
-        if (!part) {
-            TP_ASSERT(part);
+bool Spawn::initWithParts(FiniteTimeAction* const* first, std::size_t count) {
+    FiniteTimeAction* const* const end = first + count;
+    for (FiniteTimeAction* const* it = first; it != end; ++it) {
+        if (!*it) {
+            TP_ASSERT(*it);
             return false;
         }
     }
     float longest = 0;
-    parts_.reserve(parts.size());
-    for (FiniteTimeAction* part : parts) {
+    parts_.reserve(count);
+    for (FiniteTimeAction* const* it = first; it != end; ++it) {
+        FiniteTimeAction* part = *it;
         part->retain();
         parts_.push_back(Part{part, false});
         longest = std::max(longest, part->getDuration());

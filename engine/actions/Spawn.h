@@ -3,6 +3,7 @@
 // frame its own time is up.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -12,14 +13,18 @@ namespace tp {
 class Spawn : public ActionInterval {
 public:
     // Any number of parts; a null part fails the whole Spawn (null).
-    static Spawn* create(const std::vector<FiniteTimeAction*>& parts);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& parts) { return create(parts.data(), parts.size()); }
+    static Spawn* create(FiniteTimeAction* const* parts, std::size_t count);
+    // The parts listed are read in place, without a list of their own.
     template <typename... Parts>
     static Spawn* create(FiniteTimeAction* first, Parts*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+        FiniteTimeAction* const parts[] = {first, static_cast<FiniteTimeAction*>(rest)...};
+        return create(parts, 1 + sizeof...(rest));
     }
     ~Spawn() override;
 
-    bool initWithParts(const std::vector<FiniteTimeAction*>& parts);
+    bool initWithParts(const std::vector<FiniteTimeAction*>& parts) { return initWithParts(parts.data(), parts.size()); }
+    bool initWithParts(FiniteTimeAction* const* parts, std::size_t count);
     Spawn* clone() const override;
     // Each part reversed and delayed so that all of them end together, as the
     // forward parts began together; null if a part has no reverse.
