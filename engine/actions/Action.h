@@ -7,6 +7,9 @@
 // 1/60 s ends on frame 120) and an action of duration 0 on its first frame.
 #pragma once
 
+#include <cstddef>
+
+#include "engine/actions/detail/ActionMemory.h"
 #include "engine/actions/detail/Timing.h"
 #include "engine/base/Ref.h"
 
@@ -17,6 +20,10 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Every action's memory is recycled by size (detail/ActionMemory.h).
+    static void* operator new(std::size_t size) { return detail::takeActionBlock(size); }
+    static void operator delete(void* block, std::size_t size) { detail::giveActionBlock(block, size); }
 
     // A new action with the same parameters, not started (autoreleased).
     virtual Action* clone() const = 0;
