@@ -9,8 +9,8 @@
 
 #include <cstddef>
 
-#include "engine/actions/detail/ActionMemory.h"
 #include "engine/actions/detail/Timing.h"
+#include "engine/base/RecycledMemory.h"
 #include "engine/base/Ref.h"
 
 namespace tp {
@@ -21,9 +21,9 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    // Every action's memory is recycled by size (detail/ActionMemory.h).
-    static void* operator new(std::size_t size) { return detail::takeActionBlock(size); }
-    static void operator delete(void* block, std::size_t size) { detail::giveActionBlock(block, size); }
+    // Made and dropped by the thousand in a turn: the memory is recycled (RecycledMemory.h).
+    static void* operator new(std::size_t size) { return takeRecycledBlock(size); }
+    static void operator delete(void* block, std::size_t size) { giveRecycledBlock(block, size); }
 
     // A new action with the same parameters, not started (autoreleased).
     virtual Action* clone() const = 0;

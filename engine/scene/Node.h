@@ -13,6 +13,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RecycledMemory.h"
 #include "engine/base/Ref.h"
 
 namespace tp {
@@ -25,6 +26,10 @@ class Scheduler;
 class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Pieces, effects and labels come and go by the thousand: the memory is recycled.
+    static void* operator new(std::size_t size) { return takeRecycledBlock(size); }
+    static void operator delete(void* block, std::size_t size) { giveRecycledBlock(block, size); }
 
     static Node* create();
     ~Node() override;

@@ -1,4 +1,4 @@
-#include "engine/actions/detail/ActionMemory.h"
+#include "engine/base/RecycledMemory.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -8,17 +8,17 @@
 
 namespace {
 
-using tp::detail::giveActionBlock;
-using tp::detail::takeActionBlock;
+using tp::giveRecycledBlock;
+using tp::takeRecycledBlock;
 
 // Every block holds the size asked for, fresh or taken again from a list, whatever
 // size last used it; and blocks live at once never share a byte.
-TEST(ActionMemory, EveryBlockHoldsItsSizeFreshOrRecycled) {
+TEST(RecycledMemory, EveryBlockHoldsItsSizeFreshOrRecycled) {
     constexpr std::size_t kLargest = 320;  // past the largest kept size
     for (int round = 0; round < 2; ++round) {
         std::vector<void*> live;
         for (std::size_t size = 1; size <= kLargest; ++size) {
-            void* block = takeActionBlock(size);
+            void* block = takeRecycledBlock(size);
             ASSERT_NE(block, nullptr);
             EXPECT_GE(malloc_usable_size(block), size) << size << " bytes, round " << round;
             std::memset(block, static_cast<int>(size), size);
@@ -30,7 +30,7 @@ TEST(ActionMemory, EveryBlockHoldsItsSizeFreshOrRecycled) {
         }
         // Given back largest first, so the next round takes each size from a block a
         // neighbouring size left.
-        for (std::size_t size = kLargest; size >= 1; --size) giveActionBlock(live[size - 1], size);
+        for (std::size_t size = kLargest; size >= 1; --size) giveRecycledBlock(live[size - 1], size);
     }
 }
 

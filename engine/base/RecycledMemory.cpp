@@ -1,20 +1,20 @@
 // Free lists by size, 16 bytes apart up to 256; larger actions use malloc alone.
-#include "engine/actions/detail/ActionMemory.h"
+#include "engine/base/RecycledMemory.h"
 
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define TP_ACTION_BLOCKS_KEPT 0
+#define TP_BLOCKS_KEPT 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TP_ACTION_BLOCKS_KEPT 0
+#define TP_BLOCKS_KEPT 0
 #endif
 #endif
-#ifndef TP_ACTION_BLOCKS_KEPT
-#define TP_ACTION_BLOCKS_KEPT 1
+#ifndef TP_BLOCKS_KEPT
+#define TP_BLOCKS_KEPT 1
 #endif
 
-namespace tp::detail {
+namespace tp {
 
 namespace {
 
@@ -26,7 +26,7 @@ struct FreeBlock {
 };
 
 // Plain data, so it needs no destruction: a thread's kept blocks simply stay with the
-// process (an action freed during exit finds the lists still there).
+// process (an object freed during exit finds the lists still there).
 struct FreeLists {
     FreeBlock* head[kSizes];
     std::size_t count[kSizes];
@@ -39,9 +39,9 @@ std::size_t sizeClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kG
 
 }  // namespace
 
-void* takeActionBlock(std::size_t size) {
+void* takeRecycledBlock(std::size_t size) {
     const std::size_t k = sizeClass(size);
-    if (!TP_ACTION_BLOCKS_KEPT || k >= kSizes) return ::operator new(size);
+    if (!TP_BLOCKS_KEPT || k >= kSizes) return ::operator new(size);
     if (FreeBlock* block = lists.head[k]) {
         lists.head[k] = block->next;
         --lists.count[k];
@@ -50,9 +50,9 @@ void* takeActionBlock(std::size_t size) {
     return ::operator new((k + 1) * kGrain);
 }
 
-void giveActionBlock(void* block, std::size_t size) {
+void giveRecycledBlock(void* block, std::size_t size) {
     const std::size_t k = sizeClass(size);
-    if (!TP_ACTION_BLOCKS_KEPT || k >= kSizes) {
+    if (!TP_BLOCKS_KEPT || k >= kSizes) {
         ::operator delete(block, size);
         return;
     }
@@ -66,4 +66,4 @@ void giveActionBlock(void* block, std::size_t size) {
     ++lists.count[k];
 }
 
-}  // namespace tp::detail
+}  // namespace tp
