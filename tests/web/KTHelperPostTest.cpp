@@ -11,18 +11,12 @@
 #include "Classes/web/KTHelper.h"
 #include "Classes/web/KTHttpRequest.h"
 #include "engine/storage/KeyValueStore.h"
+#include "support/JsonText.h"
 #include "web/WebTestEnvironment.h"
 
 namespace {
 
-Json::Value parse(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors << text;
-    return value;
-}
+Json::Value parse(const std::string& text) { return parseJsonText(text); }
 
 // The "seq" of each event of a batch, nested batches shown as their own lists.
 std::string seqs(const Json::Value& batch) {

@@ -3,21 +3,13 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <memory>
 #include <string>
+
+#include "support/JsonText.h"
 
 using tp::detail::LayoutValue;
 
 namespace {
-
-Json::Value parse(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text << errors;
-    return value;
-}
 
 // Every question the layout reader asks, answered by both trees.
 void expectSame(const Json::Value& json, const LayoutValue& copy, const std::string& where) {
@@ -61,13 +53,13 @@ TEST(LayoutValue, AnswersEveryQuestionAsTheParsedDocumentDoes) {
         R"({"size": [10, 20.5], "name": "hud", "anchor": [0.5], "z": 1e10, "children": [{"kind": "Panel"}]})",
     };
     for (const char* text : texts) {
-        const Json::Value json = parse(text);
+        const Json::Value json = parseJsonText(text);
         expectSame(json, LayoutValue(json), text);
     }
 }
 
 TEST(LayoutValue, FindsEachMemberByItsWholeName) {
-    const Json::Value json = parse(R"({"a": 1, "ab": 2, "b": 3, "text": {"text": 4}, "Text": 5, "": 6})");
+    const Json::Value json = parseJsonText(R"({"a": 1, "ab": 2, "b": 3, "text": {"text": 4}, "Text": 5, "": 6})");
     const LayoutValue copy(json);
     const struct {
         const char* key;
