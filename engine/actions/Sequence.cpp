@@ -30,7 +30,7 @@ bool Sequence::initWithParts(FiniteTimeAction* const* first, std::size_t count) 
         part->retain();
         const float start = total;
         total += part->getDuration();
-        parts_.push_back(Part{part, start, total, detail::reachedFrom(total)});
+        parts_.push_back(Part{part, start, detail::reachedFrom(total)});
     }
     return ActionInterval::initWithDuration(total);
 }

@@ -44,8 +44,8 @@ public:
 private:
     struct Part {
         FiniteTimeAction* action;  // retained
-        float start, end;          // cumulative start and end times, seconds
-        float reach;               // the time that counts as having reached end
+        float start;               // the sum of the parts before, seconds
+        float reach;               // the time that counts as having reached its end
     };
     std::vector<Part> parts_;  // one list, so a Sequence costs one allocation
     std::size_t next_ = 0;                  // first part not finished yet

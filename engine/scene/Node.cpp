@@ -118,8 +118,8 @@ void Node::insertChild(Node* child, int zOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    // A node's parent is set exactly while it is in that parent's children.
+    if (!child || child->parent_ != this) return;
     detachChild(child, cleanup);
 }
 
