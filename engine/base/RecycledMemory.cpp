@@ -53,11 +53,11 @@ void* takeRecycledBlock(std::size_t size) {
 void giveRecycledBlock(void* block, std::size_t size) {
     const std::size_t k = sizeClass(size);
     if (!TP_BLOCKS_KEPT || k >= kSizes) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     if (lists.count[k] >= kKeptBlocks) {
-        ::operator delete(block, (k + 1) * kGrain);
+        ::operator delete(block);
         return;
     }
     auto* kept = static_cast<FreeBlock*>(block);
