@@ -51,17 +51,25 @@ bool HostSetup::prepare(const Options& options) {
     tp::KeyValueStore::openShared(folder);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) tp::logError("SDL_Init: %s", SDL_GetError());
     // alsa-lib writes its own lines about missing cards to stderr while SDL
-    // probes it; whether sound works at all is said once, below.
+    // probes it; whether sound works at all is said once, by reportSound().
     quietSoundLibraryLog();
     tp::AudioEngine* audio = tp::AudioEngine::getInstance();
-    audio->openDevice();
-    const char* asked = std::getenv("SDL_AUDIODRIVER");
-    if (audio->getDriverName() == "dummy" && !(asked && std::strcmp(asked, "dummy") == 0))
-        tp::logError("audio: no sound device could be opened; the game plays without sound");
+    // A driver that finds no device stops behind the window's start; the game's first sound
+    // call (the start-up preloads) takes the device as it then stands.
+    audio->beginOpenDevice();
     return true;
 }
 
+void HostSetup::reportSound() {
+    tp::AudioEngine* audio = tp::AudioEngine::getInstance();
+    audio->finishOpening();
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    if (audio->getDriverName() == "dummy" && !(asked && std::strcmp(asked, "dummy") == 0))
+        tp::logError("audio: no sound device could be opened; the game plays without sound");
+}
+
 void HostSetup::configure(HostLoop& loop, const Options& options) {
+    reportSound();
     if (!options.record.empty()) loop.record(options.record);
     if (options.bench) loop.measure();
 }

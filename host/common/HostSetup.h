@@ -16,7 +16,10 @@ public:
     static bool openScript(const Options& options, std::ifstream& file);
     // Returns false (after logging why) when the data folder cannot be used at all.
     static bool prepare(const Options& options);
-    // What the command line asks of the frame loop: a recording, frame timing.
+    // Says on the log when the game plays without sound though no one asked for that, once
+    // the audio device prepare() began opening has settled.
+    static void reportSound();
+    // What the command line asks of the frame loop: a recording, frame timing; and reportSound().
     static void configure(HostLoop& loop, const Options& options);
     // Closes the recording and prints the frame times (standard error) at the end of a session.
     static void finish(HostLoop& loop, const Options& options);
