@@ -4,8 +4,10 @@
 // when its first frame is done (TUMBLEPLUM_FIRST_FRAME); the benchmark also
 // times from its spawn to that line, which adds the exec and the loading of
 // the shared libraries. Neither counts the PNG write or the shutdown. Last, the
-// window's peak resident memory on the start screen. The peer of the window's
-// figure: SDL's bare window, renderer and first shown frame, made in this process.
+// window's peak resident memory on the start screen. The peers of the window's
+// figure: SDL's bare window, renderer and first shown frame, made in this process
+// (its first one loads the GL driver, as the program does), and the same in a
+// fresh process of this program each run (`--bare-window`), timed the program's way.
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 #include <stdio.h>
@@ -16,11 +18,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
+
+// This process's start, marked as the program marks its own.
+const auto kProcessMark = std::chrono::steady_clock::now();
+
+// The window's mean figure of this run, for the peers' ratios (0 until it ran).
+double windowInsideMs = 0;
 
 // One run: false if the program failed or never said its first frame.
 bool runOnce(const std::string& command, double& insideMs, double& fromSpawnMs) {
@@ -64,6 +73,7 @@ void timeStartup(benchmark::State& state, const std::string& arguments, const ch
     const double n = static_cast<double>(state.iterations());
     state.counters["inside_ms"] = inside / n;
     state.counters["from_spawn_ms"] = spawn / n;
+    if (arguments.find("--headless") == std::string::npos) windowInsideMs = inside / n;
     std::filesystem::remove_all(folder);
 }
 
@@ -113,8 +123,56 @@ void BM_BareWindowFirstFrame(benchmark::State& state) {
     // The first one also loads the GL driver, as the program's one window does.
     state.counters["first_ms"] = first;
     state.counters["inside_ms"] = total / static_cast<double>(state.iterations());
+    if (windowInsideMs > 0 && first > 0) state.counters["window_over_first"] = windowInsideMs / first;
 }
 BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// `--bare-window`: SDL's video, a window, its renderer and one cleared frame shown, then the
+// line the program prints at its first frame, timed from this process's own mark.
+int bareWindowOnce() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 1136,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    if (!renderer) return 1;
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessMark).count();
+    std::fprintf(stderr, "first frame: %.2f ms after start\n", ms);
+    std::fflush(stderr);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// The bare window in a process of its own each run: every run loads the GL driver, as every
+// start of the program does.
+void BM_BareWindowFirstFrameSpawned(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --bare-window 2>&1 >/dev/null";
+    double inside = 0, spawn = 0;
+    for (auto _ : state) {
+        double insideMs = 0, spawnMs = 0;
+        if (!runOnce(command, insideMs, spawnMs)) {
+            state.SkipWithError("the bare window failed");
+            break;
+        }
+        state.SetIterationTime(spawnMs / 1000);
+        inside += insideMs;
+        spawn += spawnMs;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["inside_ms"] = inside / n;
+    state.counters["from_spawn_ms"] = spawn / n;
+    if (windowInsideMs > 0 && inside > 0) state.counters["window_over_bare"] = windowInsideMs / (inside / n);
+}
+BENCHMARK(BM_BareWindowFirstFrameSpawned)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 // The peak resident memory of one run of `command` (its last word runs in place of the shell).
 double peakRssMb(const std::string& command) {
@@ -159,4 +217,11 @@ BENCHMARK(BM_WindowPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--bare-window") == 0) return bareWindowOnce();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
