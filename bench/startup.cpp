@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -49,22 +50,17 @@ bool runOnce(const std::string& command, double& insideMs, double& fromSpawnMs) 
     return pclose(out) == 0 && seen;
 }
 
-void timeStartup(benchmark::State& state, const std::string& arguments, const char* folderName) {
-    const auto folder = std::filesystem::temp_directory_path() / folderName;
-    std::filesystem::create_directories(folder);
-    const std::string script = (folder / "script.txt").string();
-    std::ofstream(script) << "screenshot " << (folder / "first.png").string() << "\nquit\n";
-    std::string command = "TUMBLEPLUM_FIRST_FRAME=1 '" + std::string(TUMBLEPLUM_BIN) + "' " + arguments;
-    const std::size_t at = command.find("SCRIPT");
-    if (at != std::string::npos) command.replace(at, 6, "'" + script + "'");
+// Runs `command` once an iteration, after `beforeEach`, timed from its spawn; sets the counters
+// and returns the mean figure from the program's own mark (0 when a run failed).
+double timeRuns(benchmark::State& state, const std::string& command, const std::function<void()>& beforeEach,
+                const char* failure) {
     double inside = 0, spawn = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(folder / "data");
+        beforeEach();
         double insideMs = 0, spawnMs = 0;
-        if (!runOnce(command + " --data-dir '" + (folder / "data").string() + "' 2>&1 >/dev/null", insideMs,
-                     spawnMs)) {
-            state.SkipWithError("the program failed or drew no frame");
-            break;
+        if (!runOnce(command, insideMs, spawnMs)) {
+            state.SkipWithError(failure);
+            return 0;
         }
         state.SetIterationTime(spawnMs / 1000);
         inside += insideMs;
@@ -73,7 +69,21 @@ void timeStartup(benchmark::State& state, const std::string& arguments, const ch
     const double n = static_cast<double>(state.iterations());
     state.counters["inside_ms"] = inside / n;
     state.counters["from_spawn_ms"] = spawn / n;
-    if (arguments.find("--headless") == std::string::npos) windowInsideMs = inside / n;
+    return inside / n;
+}
+
+void timeStartup(benchmark::State& state, const std::string& arguments, const char* folderName) {
+    const auto folder = std::filesystem::temp_directory_path() / folderName;
+    std::filesystem::create_directories(folder);
+    const std::string script = (folder / "script.txt").string();
+    std::ofstream(script) << "screenshot " << (folder / "first.png").string() << "\nquit\n";
+    std::string command = "TUMBLEPLUM_FIRST_FRAME=1 '" + std::string(TUMBLEPLUM_BIN) + "' " + arguments;
+    const std::size_t at = command.find("SCRIPT");
+    if (at != std::string::npos) command.replace(at, 6, "'" + script + "'");
+    command += " --data-dir '" + (folder / "data").string() + "' 2>&1 >/dev/null";
+    const double inside = timeRuns(
+        state, command, [&] { std::filesystem::remove_all(folder / "data"); }, "the program failed or drew no frame");
+    if (arguments.find("--headless") == std::string::npos) windowInsideMs = inside;
     std::filesystem::remove_all(folder);
 }
 
@@ -156,21 +166,8 @@ void BM_BareWindowFirstFrameSpawned(benchmark::State& state) {
     }
     const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() +
                                 "' --bare-window 2>&1 >/dev/null";
-    double inside = 0, spawn = 0;
-    for (auto _ : state) {
-        double insideMs = 0, spawnMs = 0;
-        if (!runOnce(command, insideMs, spawnMs)) {
-            state.SkipWithError("the bare window failed");
-            break;
-        }
-        state.SetIterationTime(spawnMs / 1000);
-        inside += insideMs;
-        spawn += spawnMs;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["inside_ms"] = inside / n;
-    state.counters["from_spawn_ms"] = spawn / n;
-    if (windowInsideMs > 0 && inside > 0) state.counters["window_over_bare"] = windowInsideMs / (inside / n);
+    const double inside = timeRuns(state, command, [] {}, "the bare window failed");
+    if (windowInsideMs > 0 && inside > 0) state.counters["window_over_bare"] = windowInsideMs / inside;
 }
 BENCHMARK(BM_BareWindowFirstFrameSpawned)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
