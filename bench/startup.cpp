@@ -32,14 +32,15 @@ const auto kProcessMark = std::chrono::steady_clock::now();
 // The window's mean figure of this run, for the peers' ratios (0 until it ran).
 double windowInsideMs = 0;
 
-// One run: false if the program failed or never said its first frame.
-bool runOnce(const std::string& command, double& insideMs, double& fromSpawnMs) {
+// One run: false if the program failed or never said its first frame; `said` keeps its last line.
+bool runOnce(const std::string& command, double& insideMs, double& fromSpawnMs, std::string& said) {
     const auto start = std::chrono::steady_clock::now();
     FILE* out = popen(command.c_str(), "r");
     if (!out) return false;
     bool seen = false;
     char line[512];
     while (fgets(line, sizeof line, out)) {
+        said = line;
         double ms = 0;
         if (!seen && sscanf(line, "first frame: %lf ms after start", &ms) == 1) {
             fromSpawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -47,19 +48,22 @@ bool runOnce(const std::string& command, double& insideMs, double& fromSpawnMs) 
             seen = true;
         }
     }
-    return pclose(out) == 0 && seen;
+    const int status = pclose(out);
+    if (status != 0) said = "exit status " + std::to_string(status) + ", last said: " + said;
+    return status == 0 && seen;
 }
 
 // Runs `command` once an iteration, after `beforeEach`, timed from its spawn; sets the counters
 // and returns the mean figure from the program's own mark (0 when a run failed).
 double timeRuns(benchmark::State& state, const std::string& command, const std::function<void()>& beforeEach,
-                const char* failure) {
+                const std::string& failure) {
     double inside = 0, spawn = 0;
     for (auto _ : state) {
         beforeEach();
         double insideMs = 0, spawnMs = 0;
-        if (!runOnce(command, insideMs, spawnMs)) {
-            state.SkipWithError(failure);
+        std::string said;
+        if (!runOnce(command, insideMs, spawnMs, said)) {
+            state.SkipWithError((failure + (": " + said)).c_str());
             return 0;
         }
         state.SetIterationTime(spawnMs / 1000);
@@ -73,7 +77,8 @@ double timeRuns(benchmark::State& state, const std::string& command, const std::
 }
 
 void timeStartup(benchmark::State& state, const std::string& arguments, const char* folderName) {
-    const auto folder = std::filesystem::temp_directory_path() / folderName;
+    // Of this process alone: another bench_startup on the machine must not clear its data folder.
+    const auto folder = std::filesystem::temp_directory_path() / (std::string(folderName) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string script = (folder / "script.txt").string();
     std::ofstream(script) << "screenshot " << (folder / "first.png").string() << "\nquit\n";
@@ -193,7 +198,7 @@ void BM_WindowPeakMemory(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const auto folder = std::filesystem::temp_directory_path() / "tumbleplum-bench-memory";
+    const auto folder = std::filesystem::temp_directory_path() / ("tumbleplum-bench-memory-" + std::to_string(getpid()));
     const std::string what = state.range(0) == 0 ? std::string("--frames 120")
                                                  : "--fast --script '" + std::string(TUMBLEPLUM_BENCH_DIR) + "/memory.script'";
     const std::string command = "'" + std::string(TUMBLEPLUM_BIN) + "' " + what + " --data-dir '" +
