@@ -89,6 +89,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : rendere
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const char* nearest = std::getenv("TUMBLEPLUM_NEAREST");
+    exactNearest_ = !(nearest && std::strcmp(nearest, "0") == 0);
     const char* still = std::getenv("TUMBLEPLUM_STILL");
     setStillPictures(!surface_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && !(still && std::strcmp(still, "0") == 0));
 }

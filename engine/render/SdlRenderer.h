@@ -67,7 +67,8 @@ public:
     // Draws opaque pictures without blending (the default); off, everything blends as asked.
     void setOpaqueDraws(bool on) { opaqueDraws_ = on; }
     // In a window, draws the smoothed pictures' triangles that land texel for pixel on texel
-    // centres with nearest sampling, which gives the same pixels for less (the default).
+    // centres with nearest sampling, which gives the same pixels for less (on unless
+    // TUMBLEPLUM_NEAREST=0, to compare).
     void setExactNearest(bool on) { exactNearest_ = on; }
     // Drawing states made ready ahead (the window's warm-up); off, each is built on first use.
     void setWarmUp(bool on) { warmUp_ = on; }
@@ -121,8 +122,8 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     // The texture's upload, made or renewed as needed; null (logged) when it cannot be.
     Upload* deviceTexture(const Texture& texture);
-    // Sets how the upload samples. SDL's GL renderer applies that at once, not in its queue,
-    // so what it holds queued is drawn first.
+    // Sets how the upload samples; what SDL holds queued is drawn first, so the change never
+    // reaches draws made before it.
     void setSampling(Upload& upload, bool nearest);
     // Whether a window batch of `texture` drawn with `blend` may take nearest sampling where it
     // lands on texel centres: a smoothed power-of-two picture whose nearest state is built.

@@ -331,17 +331,17 @@ TEST_F(WindowRendererTest, PicturesOnTexelCentresDrawTheSamePixelsWithNearestSam
     quad(twice, atlas, 0, 0, 16, 16, false, false);
     for (int i = 0; i < 4; ++i) quad(twice, atlas, 16.0f * i, 20, 16, 16, false, false);
     quad(twice, atlas, 10.5f, 40, 16, 16, false, false);
-    renderer_->setExactNearest(true);
-    renderer_->beginFrame(Color4B(0, 0, 0, 255));
-    renderer_->submit(twice);
-    renderer_->submit(twice);
-    const std::vector<uint8_t> nearestTwice = readBack(*renderer_, folder_ + "/twice-nearest.png");
-    renderer_->endFrame();
-    renderer_->setExactNearest(false);
-    renderer_->beginFrame(Color4B(0, 0, 0, 255));
-    renderer_->submit(twice);
-    renderer_->submit(twice);
-    const std::vector<uint8_t> smoothedTwice = readBack(*renderer_, folder_ + "/twice-smoothed.png");
-    renderer_->endFrame();
+    const auto drawnTwice = [&](bool nearest) {
+        renderer_->setExactNearest(nearest);
+        renderer_->beginFrame(Color4B(0, 0, 0, 255));
+        renderer_->submit(twice);
+        renderer_->submit(twice);
+        const std::vector<uint8_t> picture = readBack(*renderer_, folder_ + "/twice.png");
+        renderer_->endFrame();
+        return picture;
+    };
+    const std::vector<uint8_t> nearestTwice = drawnTwice(true);
+    const std::vector<uint8_t> smoothedTwice = drawnTwice(false);
+    ASSERT_EQ(nearestTwice.size(), 64u * 64 * 4);
     EXPECT_TRUE(nearestTwice == smoothedTwice);
 }
