@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -68,13 +69,25 @@ struct Window {
 };
 
 // Nodes moving one point a frame at most along x and y, bouncing off the window's
-// edges, from seeded random places: testsprite2's scene, in design points.
+// edges, from seeded random places: testsprite2's scene, in design points. By fractions
+// of a point, or as testsprite2 moves its own, by whole points (-1, 0 or 1) from corners
+// on whole points.
 class Wanderers {
 public:
+    explicit Wanderers(bool wholePoints = false) : wholePoints_(wholePoints) {}
     void add(tp::Node* node) {
         std::uniform_real_distribution<float> x(0, kWidth), y(0, kHeight), speed(-1, 1);
-        node->setPosition(x(random_), y(random_));
-        nodes_.push_back(Mover{node, tp::Vec2(speed(random_), speed(random_))});
+        tp::Vec2 at(x(random_), y(random_)), velocity(speed(random_), speed(random_));
+        if (wholePoints_) {
+            // The corner, not the anchored centre, on a whole point.
+            const tp::Size size = node->getContentSize();
+            const tp::Vec2 half(size.width / 2, size.height / 2);
+            at = tp::Vec2(std::floor(at.x - half.x) + half.x, std::floor(at.y - half.y) + half.y);
+            velocity = tp::Vec2(std::round(velocity.x * 1.49f), std::round(velocity.y * 1.49f));
+            if (velocity.x == 0 && velocity.y == 0) velocity.x = 1;
+        }
+        node->setPosition(at);
+        nodes_.push_back(Mover{node, velocity});
     }
     void step() {
         for (Mover& m : nodes_) {
@@ -90,6 +103,7 @@ private:
         tp::Node* node;
         tp::Vec2 velocity;
     };
+    bool wholePoints_;
     std::vector<Mover> nodes_;
     std::mt19937 random_{1136};
 };
@@ -143,6 +157,7 @@ void timeFrames(benchmark::State& state, Window& window, Before before) {
     peer.before = testsprite2FrameMs(kPeerSeconds);
     std::vector<double> ms;
     ms.reserve(kFrames);
+    const long nearestBefore = window.renderer->counts().nearestTriangles;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         before();
@@ -151,8 +166,13 @@ void timeFrames(benchmark::State& state, Window& window, Before before) {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     peer.after = testsprite2FrameMs(kPeerSeconds);
+    const double frames = static_cast<double>(ms.size());
     report(state, std::move(ms), peer);
     state.counters["batches"] = batchesPerFrame();
+    // Triangles a frame drawn with nearest sampling because they land on texel centres.
+    if (frames > 0)
+        state.counters["nearest_triangles"] =
+            static_cast<double>(window.renderer->counts().nearestTriangles - nearestBefore) / frames;
 }
 
 // Runs testsprite2 with 300 sprites of `icon` (its own when empty) in a 640 x 1136

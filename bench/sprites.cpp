@@ -72,7 +72,7 @@ void BM_EngineTestsprite2Scene(benchmark::State& state) {
     director->reset();
     tp::Texture* icon = iconTexture();
     tp::Scene* scene = tp::Scene::create();
-    Wanderers wanderers;
+    Wanderers wanderers(state.range(0) != 0);
     for (int i = 0; i < kSprites; ++i) {
         tp::Sprite* sprite = icon ? tp::Sprite::createWithTexture(icon) : tp::Sprite::create("textures/blue.png");
         scene->addChild(sprite);
@@ -82,7 +82,8 @@ void BM_EngineTestsprite2Scene(benchmark::State& state) {
     timeFrames(state, window, [&] { wanderers.step(); });
     director->reset();
 }
-BENCHMARK(BM_EngineTestsprite2Scene)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+// whole_points:1 moves as testsprite2 does, by whole points from whole corners (no smoothing).
+BENCHMARK(BM_EngineTestsprite2Scene)->ArgName("whole_points")->Arg(0)->Arg(1)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // The board's codes, one of each kind a level shows, in turn.
 struct PieceKind {
@@ -101,7 +102,7 @@ void BM_MixedBoardPieces(benchmark::State& state) {
     tp::Scene* scene = tp::Scene::create();
     tp::Layer* layer = tp::Layer::create();
     scene->addChild(layer);
-    Wanderers wanderers;
+    Wanderers wanderers(state.range(0) != 0);
     GridObject* cell = board->grid[4][4];
     const int keepColor = cell->color;
     tp::Sprite* keepImage = cell->objectImage;
@@ -123,7 +124,7 @@ void BM_MixedBoardPieces(benchmark::State& state) {
     timeFrames(state, window, [&] { wanderers.step(); });
     director->reset();
 }
-BENCHMARK(BM_MixedBoardPieces)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedBoardPieces)->ArgName("whole_points")->Arg(0)->Arg(1)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // The heaviest scene: the recorded session (bench/record-cascade wrote it: each turn the swap
 // that fires the most specials) played by the game in its own window, as fast as it draws.

@@ -89,6 +89,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : rendere
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const char* nearest = std::getenv("TUMBLEPLUM_NEAREST");
+    exactNearest_ = !(nearest && std::strcmp(nearest, "0") == 0);
     const char* still = std::getenv("TUMBLEPLUM_STILL");
     setStillPictures(!surface_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && !(still && std::strcmp(still, "0") == 0));
 }
@@ -214,7 +216,7 @@ void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command
     batchFirstVertex_ = command.firstVertex;
     batchEndVertex_ = command.endVertex;
     SDL_Texture* handle = nullptr;
-    const Upload* upload = nullptr;
+    Upload* upload = nullptr;
     if (texture) {
         upload = deviceTexture(*texture);
         if (!upload) return;
@@ -233,6 +235,11 @@ void SdlRenderer::drawTriangles(const DrawList& list, const DrawCommand& command
         SDL_SetRenderDrawBlendMode(renderer_, sdlMode);
     }
     const uint32_t* indices = list.indices().data() + command.firstIndex;
+    if (!quadsInSoftware && upload && samplesNearestWhereExact(blend, texture)) {
+        drawSampled(*upload, *texture, indices, indexCount);
+        return;
+    }
+    if (upload) setSampling(*upload, texture->isAliased());
     if (!quadsInSoftware) {
         drawGeometry(handle, indices, indexCount);
         return;
@@ -509,7 +516,7 @@ void SdlRenderer::applyClip() {
 
 // --- uploads -----------------------------------------------------------------------
 
-const SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
+SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
     Upload& upload = uploads_[texture.serial()];
     upload.lastFrame = frame_;
     if (!upload.handle || upload.version != texture.version()) {
@@ -518,20 +525,18 @@ const SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
         if (texture.surface()) {
             if (upload.handle) SDL_DestroyTexture(upload.handle);
             upload.handle = SDL_CreateTextureFromSurface(renderer_, texture.surface());
-            upload.aliased = !texture.isAliased();  // sets the sampling below
             if (!upload.handle) {
                 logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
                 return nullptr;
             }
+            // A new handle samples as SDL's hint says; setSampling keeps it as the batch asks.
+            SDL_SetTextureScaleMode(upload.handle, SDL_ScaleModeLinear);
+            upload.aliased = false;
             upload.opaque = isOpaque(texture.surface());
             // The GPU holds the picture now; the file can give it again when the surface is lost.
             upload.onlyCopy = !software_ && texture.dropPixels();
         }
         upload.version = texture.version();
-    }
-    if (upload.aliased != texture.isAliased()) {
-        upload.aliased = texture.isAliased();
-        SDL_SetTextureScaleMode(upload.handle, upload.aliased ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return upload.handle ? &upload : nullptr;
 }

@@ -66,12 +66,17 @@ public:
 
     // Draws opaque pictures without blending (the default); off, everything blends as asked.
     void setOpaqueDraws(bool on) { opaqueDraws_ = on; }
+    // In a window, draws the smoothed pictures' triangles that land texel for pixel on texel
+    // centres with nearest sampling, which gives the same pixels for less (on unless
+    // TUMBLEPLUM_NEAREST=0, to compare).
+    void setExactNearest(bool on) { exactNearest_ = on; }
     // Drawing states made ready ahead (the window's warm-up); off, each is built on first use.
     void setWarmUp(bool on) { warmUp_ = on; }
     // What the renderer did since it was made, for tests and benchmarks.
     struct Counts {
         long opaqueBatches = 0;  // batches drawn without blending because their picture is opaque
         int statesWarmed = 0;    // drawing states drawn ahead by the warm-up
+        long nearestTriangles = 0;  // smoothed pictures' triangles drawn with nearest sampling
     };
     const Counts& counts() const { return counts_; }
     // True when no pixel of the RGBA32 surface has an alpha below 255.
@@ -116,7 +121,18 @@ private:
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     // The texture's upload, made or renewed as needed; null (logged) when it cannot be.
-    const Upload* deviceTexture(const Texture& texture);
+    Upload* deviceTexture(const Texture& texture);
+    // Sets how the upload samples; what SDL holds queued is drawn first, so the change never
+    // reaches draws made before it.
+    void setSampling(Upload& upload, bool nearest);
+    // Whether a window batch of `texture` drawn with `blend` may take nearest sampling where it
+    // lands on texel centres: a smoothed power-of-two picture whose nearest state is built.
+    bool samplesNearestWhereExact(int blend, const Texture* texture) const;
+    // Whether each pixel centre the triangle covers samples a texel's centre: whole-pixel
+    // corners, and texels that follow pixels one for one along both axes (either way).
+    bool onTexelCentres(const uint32_t* triangle, float texelsWide, float texelsHigh) const;
+    // Draws a batch in runs: those on texel centres with nearest sampling, the rest smoothed.
+    void drawSampled(Upload& upload, const Texture& texture, const uint32_t* indices, std::size_t count);
     void drawTriangles(const DrawList& list, const DrawCommand& command);
     // The blend a batch is drawn with: none for an opaque picture with opaque corners.
     int batchBlend(const DrawCommand& command, const Upload* upload) const;
@@ -167,6 +183,8 @@ private:
     std::unordered_map<uint64_t, Upload> uploads_;
     bool opaqueDraws_ = true;
     bool warmUp_ = true;
+    bool exactNearest_ = true;
+    std::vector<char> onCentres_;  // drawSampled's triangles on texel centres
     Counts counts_;
     // Drawing states used or warmed (stateIndex), and the next warm-up step to try.
     std::vector<bool> usedStates_ = std::vector<bool>(kStates, false);

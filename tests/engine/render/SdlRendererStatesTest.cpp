@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "engine/render/RenderTest.h"
 
@@ -248,3 +249,99 @@ TEST_F(WindowRendererTest, TheWarmUpLeavesNothingOnScreen) {
 }
 
 }  // namespace
+
+// A window: triangles of a smoothed power-of-two picture that land texel for pixel on whole
+// pixels are drawn with nearest sampling, and give the pixels smoothed sampling gives; the
+// rest (a fraction off, stretched, a non-power-of-two picture, runs too short) stay smoothed.
+TEST_F(WindowRendererTest, PicturesOnTexelCentresDrawTheSamePixelsWithNearestSampling) {
+    // Every texel unlike its neighbours, so a sample off a texel's centre shows.
+    const auto noisy = [](int width, int height) {
+        SDL_Surface* s = filled(width, height, {0, 0, 0, 0});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int h = (x * 73 + y * 151) ^ (x * y * 29);
+                setPixel(s, x, y, {h % 256, (h / 3) % 256, (h * 7) % 256, 40 + (h * 5) % 216});
+            }
+        return Texture::createWithSurface(s);
+    };
+    Texture* atlas = noisy(16, 16);
+    Texture* odd = noisy(12, 12);
+    Texture* region = Texture::createRegion(atlas, Rect(4, 2, 8, 10));
+    // A quad of `texture` (the list maps a region's coordinates onto its atlas), u and v mirrored as asked.
+    const auto quad = [](DrawList& list, const Texture* texture, float x, float y, float w, float h, bool mirrorU,
+                         bool mirrorV, Color4B tint = Color4B(255, 255, 255, 255)) {
+        const float u0 = mirrorU ? 1 : 0, u1 = 1 - u0, v0 = mirrorV ? 1 : 0, v1 = 1 - v0;
+        const Vertex v[4] = {{{x, y}, tint, {u0, v1}}, {{x + w, y}, tint, {u1, v1}},
+                             {{x + w, y + h}, tint, {u1, v0}}, {{x, y + h}, tint, {u0, v0}}};
+        list.addQuad(texture, v, BlendMode::Normal);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(DrawList&)> build;
+        long nearest;  // triangles drawn with nearest sampling
+    };
+    const Case cases[] = {
+        {"whole pixels, mirrored, tinted, a region, then a fraction off and stretched",
+         [&](DrawList& l) {
+             quad(l, atlas, 0, 0, 16, 16, false, false);
+             quad(l, atlas, 16, 0, 16, 16, true, false);
+             quad(l, atlas, 32, 0, 16, 16, false, true, Color4B(200, 255, 90, 180));
+             quad(l, atlas, 48, 0, 16, 16, true, true);
+             quad(l, region, 3, 20, 8, 10, false, false);
+             quad(l, atlas, 14, 17, 16, 16, false, false);  // over the region
+             quad(l, atlas, 40.5f, 20, 16, 16, false, false);
+             quad(l, atlas, 2, 40, 20, 21, false, false);
+             quad(l, atlas, 30, 44, 16, 16, false, false);
+         },
+         12},
+        {"a run too short to switch for",
+         [&](DrawList& l) {
+             quad(l, atlas, 0.25f, 0, 16, 16, false, false);
+             quad(l, atlas, 20, 10, 16, 16, false, false);
+             quad(l, atlas, 30, 14, 16, 16, true, false);
+             quad(l, atlas, 40, 30.5f, 16, 16, false, false);
+         },
+         0},
+        {"a picture of another size",
+         [&](DrawList& l) {
+             for (int i = 0; i < 5; ++i) quad(l, odd, 12.0f * i, 4.0f * i, 12, 12, i % 2 == 1, false);
+         },
+         0},
+    };
+    // Once the warm-up has built the nearest states.
+    drawFrame(*renderer_, DrawList(), folder_ + "/first.png");
+    for (int frame = 0; frame < 20; ++frame) drawFrame(*renderer_, DrawList(), folder_ + "/idle.png");
+    for (const Case& c : cases) {
+        DrawList list;
+        addPicture(list, Pictures().backdrop, Rect(0, 0, 64, 64), Color4B(255, 255, 255, 255));
+        c.build(list);
+        renderer_->setExactNearest(true);
+        const long before = renderer_->counts().nearestTriangles;
+        const std::vector<uint8_t> nearest = drawFrame(*renderer_, list, folder_ + "/nearest.png");
+        EXPECT_EQ(renderer_->counts().nearestTriangles - before, c.nearest) << c.name;
+        renderer_->setExactNearest(false);
+        const std::vector<uint8_t> smoothed = drawFrame(*renderer_, list, folder_ + "/smoothed.png");
+        ASSERT_EQ(nearest.size(), 64u * 64 * 4) << c.name;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < nearest.size(); ++i) differ += nearest[i] != smoothed[i];
+        EXPECT_EQ(differ, 0u) << c.name << ": channels that differ";
+    }
+    // The same list drawn twice in a frame keeps each run's sampling (SDL sets it at once, not in its queue).
+    DrawList twice;
+    quad(twice, atlas, 0, 0, 16, 16, false, false);
+    for (int i = 0; i < 4; ++i) quad(twice, atlas, 16.0f * i, 20, 16, 16, false, false);
+    quad(twice, atlas, 10.5f, 40, 16, 16, false, false);
+    const auto drawnTwice = [&](bool nearest) {
+        renderer_->setExactNearest(nearest);
+        renderer_->beginFrame(Color4B(0, 0, 0, 255));
+        renderer_->submit(twice);
+        renderer_->submit(twice);
+        const std::vector<uint8_t> picture = readBack(*renderer_, folder_ + "/twice.png");
+        renderer_->endFrame();
+        return picture;
+    };
+    const std::vector<uint8_t> nearestTwice = drawnTwice(true);
+    const std::vector<uint8_t> smoothedTwice = drawnTwice(false);
+    ASSERT_EQ(nearestTwice.size(), 64u * 64 * 4);
+    EXPECT_TRUE(nearestTwice == smoothedTwice);
+}
