@@ -41,6 +41,8 @@ struct SDL_Window;
 
 namespace tp {
 
+class PackedPixels;
+
 class Texture;
 struct DrawCommand;
 
@@ -117,6 +119,8 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     // The texture's upload, made or renewed as needed; null (logged) when it cannot be.
     const Upload* deviceTexture(const Texture& texture);
+    // A GPU copy of packed pixels, made a band at a time; null when it cannot be made.
+    SDL_Texture* uploadPacked(const PackedPixels& packed);
     void drawTriangles(const DrawList& list, const DrawCommand& command);
     // The blend a batch is drawn with: none for an opaque picture with opaque corners.
     int batchBlend(const DrawCommand& command, const Upload* upload) const;

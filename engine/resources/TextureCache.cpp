@@ -43,7 +43,7 @@ TextureCache::~TextureCache() { removeAll(); }
 
 TextureCache::Preload::~Preload() {
     // Pixels nobody took: the preload was dropped, or its texture went before it drew.
-    if (result.surface) SDL_FreeSurface(result.surface);
+    if (result.pixels.surface) SDL_FreeSurface(result.pixels.surface);
 }
 
 TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
@@ -63,8 +63,17 @@ TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
         SDL_FreeSurface(surface);
         surface = rgba;
     }
-    if (!surface) out.error = std::string("not a readable PNG or JPEG picture (") + IMG_GetError() + ")";
-    out.surface = surface;
+    if (!surface) {
+        out.error = std::string("not a readable PNG or JPEG picture (") + IMG_GetError() + ")";
+        return out;
+    }
+    // It may wait seconds for the screen that draws it: packed, it costs a fraction.
+    out.pixels.packed = PackedPixels::pack(surface);
+    if (out.pixels.packed) {
+        SDL_FreeSurface(surface);
+    } else {
+        out.pixels.surface = surface;
+    }
     return out;
 }
 
@@ -103,23 +112,23 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     auto found = preloads_.find(key);
     std::shared_ptr<Preload> preload = found->second;
     preloads_.erase(found);
-    auto take = [preload, path](bool wanted) -> SDL_Surface* {
+    auto take = [preload, path](bool wanted) -> Texture::DecodedPixels {
         // A texture that goes before it is drawn takes its decode off the queue.
         if (!wanted) DecodeJobs::getInstance()->cancel(preload->job);
         DecodeJobs::getInstance()->wait(preload->job);
-        SDL_Surface* surface = preload->result.surface;
-        preload->result.surface = nullptr;  // the texture owns it now
-        if (!surface && wanted)
+        Texture::DecodedPixels pixels = std::move(preload->result.pixels);  // the texture owns them now
+        preload->result.pixels = Texture::DecodedPixels();
+        if (!pixels.surface && !pixels.packed && wanted)
             logError("TextureCache: cannot load \"%s\": %s", path.c_str(), preload->result.error.c_str());
-        return surface;
+        return pixels;
     };
     // A PNG's texture exists at once and waits for its pixels only when something needs them.
     Texture* texture = nullptr;
     int width = 0, height = 0;
     if (pngSize(key, width, height)) {
         texture = Texture::createPending(width, height, take);
-    } else if (SDL_Surface* surface = take(true)) {
-        texture = Texture::createWithSurface(surface);
+    } else {
+        texture = Texture::createWithPixels(take(true));
     }
     if (!texture) return nullptr;
     texture->retain();

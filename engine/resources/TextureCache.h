@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/PackedPixels.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/DecodeJobs.h"
 
 struct SDL_Surface;
 
 namespace tp {
-
-class Texture;
 
 class TextureCache {
 public:
@@ -64,7 +64,7 @@ private:
     static std::string keyFor(const std::string& path);
     Texture* addImageByKey(const std::string& key, const std::string& path);
     struct Decoded {
-        SDL_Surface* surface = nullptr;  // RGBA32, owned by whoever takes it
+        Texture::DecodedPixels pixels;  // packed RGBA32, owned by whoever takes it
         std::string error;
     };
     static Decoded decodeFile(const std::string& fullPath);
@@ -80,7 +80,7 @@ private:
     struct Preload {
         ~Preload();
         DecodeJobs::Ticket job;
-        Decoded result{nullptr, "its decoding was dropped before it began"};  // the job's, until it is over
+        Decoded result{{}, "its decoding was dropped before it began"};  // the job's, until it is over
     };
     std::map<std::string, std::shared_ptr<Preload>> preloads_;  // by key, until addImage takes them
 };
