@@ -1,10 +1,10 @@
+// PackedPixels: each band packed on its own with LZ4.
 #include "engine/render/PackedPixels.h"
 
 #include <SDL.h>
 #include <lz4.h>
 
 #include <algorithm>
-#include <climits>
 
 namespace tp {
 
@@ -19,12 +19,8 @@ bool rowsOpaque(const uint8_t* rows, std::size_t bytes) {
 }  // namespace
 
 std::unique_ptr<PackedPixels> PackedPixels::pack(const SDL_Surface* rgba) {
-    if (!rgba || !rgba->pixels || rgba->format->format != SDL_PIXELFORMAT_RGBA32 || rgba->w <= 0 || rgba->h <= 0)
-        return nullptr;
-    std::unique_ptr<PackedPixels> packed(new PackedPixels);
-    packed->width_ = rgba->w;
-    packed->height_ = rgba->h;
-    packed->bandRows_ = static_cast<int>(std::max<std::size_t>(1, kBandPixels / static_cast<std::size_t>(rgba->w)));
+    std::unique_ptr<PackedPixels> packed = withShapeOf(rgba);
+    if (!packed) return nullptr;
     const std::size_t rowBytes = packed->rowBytes();
     if (packed->bandBytes() > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) return nullptr;
     std::vector<uint8_t> band(packed->bandBytes());
@@ -61,24 +57,6 @@ bool PackedPixels::unpackBand(int band, uint8_t* out) const {
     const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(data_.data() + start), reinterpret_cast<char*>(out),
                                         static_cast<int>(end - start), bytes);
     return got == bytes;
-}
-
-SDL_Surface* PackedPixels::unpack() const {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    const bool tight = static_cast<std::size_t>(surface->pitch) == rowBytes();
-    std::vector<uint8_t> band(tight ? 0 : bandBytes());
-    for (int b = 0; b < bandCount(); ++b) {
-        auto* rows = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(b) * bandRows_ * surface->pitch;
-        if (!unpackBand(b, tight ? rows : band.data())) {
-            SDL_FreeSurface(surface);
-            return nullptr;
-        }
-        for (int r = 0; !tight && r < rowsInBand(b); ++r)
-            std::copy(band.begin() + static_cast<std::ptrdiff_t>(r * rowBytes()),
-                      band.begin() + static_cast<std::ptrdiff_t>((r + 1) * rowBytes()), rows + r * surface->pitch);
-    }
-    return surface;
 }
 
 }  // namespace tp

@@ -47,6 +47,8 @@ public:
 
 private:
     PackedPixels() = default;
+    // An empty PackedPixels of the surface's size and bands; null for what pack refuses.
+    static std::unique_ptr<PackedPixels> withShapeOf(const SDL_Surface* rgba);
     // About 256 KB a band: small enough that a renderer's band buffer costs little,
     // large enough that LZ4 finds a picture's long runs.
     static constexpr std::size_t kBandPixels = 64 * 1024;

@@ -9,12 +9,8 @@
 namespace tp {
 
 std::unique_ptr<PackedPixels> PackedPixels::pack(const SDL_Surface* rgba) {
-    if (!rgba || !rgba->pixels || rgba->format->format != SDL_PIXELFORMAT_RGBA32 || rgba->w <= 0 || rgba->h <= 0)
-        return nullptr;
-    std::unique_ptr<PackedPixels> packed(new PackedPixels);
-    packed->width_ = rgba->w;
-    packed->height_ = rgba->h;
-    packed->bandRows_ = static_cast<int>(std::max<std::size_t>(1, kBandPixels / static_cast<std::size_t>(rgba->w)));
+    std::unique_ptr<PackedPixels> packed = withShapeOf(rgba);
+    if (!packed) return nullptr;
     const std::size_t rowBytes = packed->rowBytes();
     packed->data_.reserve(rowBytes * static_cast<std::size_t>(rgba->h));
     bool opaque = true;
@@ -34,17 +30,6 @@ bool PackedPixels::unpackBand(int band, uint8_t* out) const {
     std::copy(data_.begin() + static_cast<std::ptrdiff_t>(start),
               data_.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(rowsInBand(band)) * rowBytes()), out);
     return true;
-}
-
-SDL_Surface* PackedPixels::unpack() const {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    for (int y = 0; y < height_; ++y) {
-        const auto from = data_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes());
-        std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes()),
-                  static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-    }
-    return surface;
 }
 
 }  // namespace tp

@@ -46,7 +46,7 @@ TextureCache::Preload::~Preload() {
     if (result.pixels.surface) SDL_FreeSurface(result.pixels.surface);
 }
 
-TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
+TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath, bool pack, const std::atomic<bool>& wanted) {
     // Runs as a decode job: it reads the file by its resolved path (FileUtils may change under it)
     // and decodes, and leaves logging to the main thread.
     Decoded out;
@@ -67,8 +67,9 @@ TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
         out.error = std::string("not a readable PNG or JPEG picture (") + IMG_GetError() + ")";
         return out;
     }
-    // It may wait seconds for the screen that draws it: packed, it costs a fraction.
-    out.pixels.packed = PackedPixels::pack(surface);
+    // Nobody waits for it yet, and it may wait seconds for the screen that draws it: packed, it
+    // costs a fraction. Pixels a frame waits for are not held up by the packing.
+    if (pack && !wanted.load()) out.pixels.packed = PackedPixels::pack(surface);
     if (out.pixels.packed) {
         SDL_FreeSurface(surface);
     } else {
@@ -77,7 +78,7 @@ TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
     return out;
 }
 
-void TextureCache::preload(const std::vector<std::string>& paths) {
+void TextureCache::preload(const std::vector<std::string>& paths, Wait wait) {
     static const bool decoders = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
     (void)decoders;
     for (const std::string& path : paths) {
@@ -86,7 +87,9 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
         std::error_code missing;
         if (textures_.count(key) || preloads_.count(key) || !std::filesystem::is_regular_file(key, missing)) continue;
         auto preload = std::make_shared<Preload>();
-        preload->job = DecodeJobs::getInstance()->post([preload, key] { preload->result = decodeFile(key); });
+        const bool pack = wait == Wait::Long;
+        preload->job = DecodeJobs::getInstance()->post(
+            [preload, key, pack] { preload->result = decodeFile(key, pack, preload->wanted); });
         preloads_[key] = preload;
     }
 }
@@ -115,6 +118,7 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     auto take = [preload, path](bool wanted) -> Texture::DecodedPixels {
         // A texture that goes before it is drawn takes its decode off the queue.
         if (!wanted) DecodeJobs::getInstance()->cancel(preload->job);
+        preload->wanted = wanted;
         DecodeJobs::getInstance()->wait(preload->job);
         Texture::DecodedPixels pixels = std::move(preload->result.pixels);  // the texture owns them now
         preload->result.pixels = Texture::DecodedPixels();

@@ -145,7 +145,11 @@ TEST_F(TextureCacheTest, ANameFindsItsFileAgainWhenTheLookupsChangeOrItsTextureG
 // asks; a broken one is reported then, and the game goes on.
 TEST_F(TextureCacheTest, PreloadedPicturesArriveWithTheirPixelsAndBrokenOnesAreReported) {
     TextureCache* cache = TextureCache::getInstance();
+    DecodeJobs* jobs = DecodeJobs::getInstance();
+    const int workers = jobs->workers();
+    jobs->setWorkers(0);  // the decodes run when this thread says
     cache->preload({"render/sheet.png", "render/sheet.png"});
+    jobs->runQueued();  // decoded while nobody waits for it
     Texture* early = cache->addImage("render/sheet.png");
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->getPixelsWide(), 8);
@@ -160,6 +164,22 @@ TEST_F(TextureCacheTest, PreloadedPicturesArriveWithTheirPixelsAndBrokenOnesAreR
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->packedPixels(), nullptr);
     EXPECT_EQ(bytes(plain), ahead);
+    // Pixels a frame already waits for are not held up by the packing.
+    cache->removeAll();
+    cache->preload({"render/sheet.png"});
+    Texture* waited = cache->addImage("render/sheet.png");
+    ASSERT_NE(waited, nullptr);
+    EXPECT_EQ(waited->packedPixels(), nullptr);
+    EXPECT_EQ(bytes(waited), ahead);
+    // Nor are those of the first screen, which the next frames draw.
+    cache->removeAll();
+    cache->preload({"render/sheet.png"}, TextureCache::Wait::Short);
+    jobs->runQueued();
+    Texture* soon = cache->addImage("render/sheet.png");
+    ASSERT_NE(soon, nullptr);
+    EXPECT_EQ(soon->packedPixels(), nullptr);
+    EXPECT_EQ(bytes(soon), ahead);
+    jobs->setWorkers(workers);
     EXPECT_TRUE(errors.empty());
 
     // Broken ones are reported with their names: at once when there is no picture at all,
@@ -201,8 +221,12 @@ TEST_F(TextureCacheTest, APreloadedJpegArrivesPackedWithThePixelsOfAPlainLoad) {
     }
     ASSERT_EQ(IMG_SaveJPG(s, (folder + "/back.jpg").c_str(), 90), 0);
     SDL_FreeSurface(s);
+    const int workers = DecodeJobs::getInstance()->workers();
+    DecodeJobs::getInstance()->setWorkers(0);
     cache->preload({"back.jpg"});
+    DecodeJobs::getInstance()->runQueued();
     Texture* ahead = cache->addImage("back.jpg");
+    DecodeJobs::getInstance()->setWorkers(workers);
     ASSERT_NE(ahead, nullptr);
     EXPECT_NE(ahead->packedPixels(), nullptr);
     const std::vector<uint8_t> aheadBytes = bytes(ahead);
