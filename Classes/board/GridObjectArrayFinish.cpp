@@ -17,6 +17,7 @@
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/game/GameScene.h"
 #include "Classes/shell/DesignSize.h"
 #include "Classes/shell/Localized.h"
 #include "Classes/web/KTHelper.h"  // the analytics hook for a level's first pass
@@ -134,6 +135,8 @@ void showResult(GridObjectArray& board) {
     const bool won = board.isWinResult();
     if (won) saveWin(board);
     tp::log("GridObjectArray: level over with score %d, %s", board.score, won ? "won" : "lost");
+    // The dialog is built once the board has left, in a second or so: its pictures decode meanwhile.
+    GameScene::prepareResult(won, board.revived);
     board.gridLayer->runAction(tp::Sequence::create({
         tp::DelayTime::create(kBoardLeavesAfter),
         tp::EaseInOut::create(tp::MoveTo::create(0.5f, tp::Vec2(kDesignWidth, 0)), 2.0f),

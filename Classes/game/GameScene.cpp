@@ -2,12 +2,16 @@
 
 #include <json/json.h>  // the layouts are read for the file names they hold
 
+#include <initializer_list>
 #include <vector>
 
 #include "Classes/board/GridObjectArray.h"
 #include "Classes/data/LevelCatalog.h"
 #include "Classes/data/PlayData.h"
+#include "Classes/game/EndLayer.h"
 #include "Classes/game/GameLayer.h"
+#include "Classes/game/LoseLayer.h"
+#include "Classes/game/WinLayer.h"
 #include "Classes/map/LevelDetailLayer.h"
 #include "engine/base/Log.h"
 #include "engine/resources/BMFontConfiguration.h"
@@ -42,18 +46,32 @@ void collectFiles(const Json::Value& value, std::vector<std::string>& pictures, 
     }
 }
 
-}  // namespace
-
-void GameScene::prepare() {
-    std::vector<std::string> pictures = {GridObjectArray::kBackdropPicture, GridObjectArray::kLatticePicture};
+// Parses the layouts once, kept for the screens that build them, and decodes ahead
+// every picture and font page they name besides `pictures`. A layout that cannot
+// be read is logged and prepares nothing.
+void prepareLayouts(std::initializer_list<const char*> layouts, std::vector<std::string> pictures) {
     std::vector<std::string> fonts;
-    for (const char* layout : {GameLayer::kLayoutScore, GameLayer::kLayoutCollect}) {
-        // Parsed once, here, and kept for the HUD; a layout that cannot be read is logged
-        // and prepares nothing.
+    for (const char* layout : layouts) {
         if (const auto document = tp::LayoutReader::prepareFile(layout)) collectFiles(*document, pictures, fonts);
     }
     tp::TextureCache::getInstance()->preload(pictures);
     for (const std::string& font : fonts) tp::BMFontConfiguration::preload(font);
+}
+
+}  // namespace
+
+void GameScene::prepare() {
+    prepareLayouts({GameLayer::kLayoutScore, GameLayer::kLayoutCollect},
+                   {GridObjectArray::kBackdropPicture, GridObjectArray::kLatticePicture});
+}
+
+void GameScene::prepareResult(bool won, bool revived) {
+    if (won) {
+        prepareLayouts({WinLayer::kLayout}, {WinLayer::kZoomPicture});
+    } else {
+        // A failure offers a continue first; once one was taken, the failure screen follows.
+        prepareLayouts({revived ? LoseLayer::kLayout : EndLayer::kLayout}, {});
+    }
 }
 
 tp::Scene* GameScene::createLevel(int level, long seed) {

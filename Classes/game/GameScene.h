@@ -32,6 +32,10 @@ public:
     // board's pictures, and the HUD layouts' pictures and their fonts' pages.
     // The map calls it while it is shown, so a level's first load waits on none.
     static void prepare();
+    // The same for the result dialog a level that just ended opens next: the win
+    // screen, the continue offer, or (after a continue) the failure screen. The
+    // board leaves first, so its pictures are ready by the time the dialog is built.
+    static void prepareResult(bool won, bool revived);
 
     // The board of a game scene, or null for any other scene.
     static GridObjectArray* boardOf(const tp::Scene* scene);

@@ -419,6 +419,8 @@ bool SdlRenderer::blitQuad(const uint32_t* q, const Texture& texture, BlendMode 
     quad.tint = c;
     quad.blend = blend;
     quad.nearest = texture.isAliased();
+    quad.sourceSerial = texture.serial();
+    quad.sourceVersion = texture.version();
     int clip[4] = {0, 0, width_, height_};
     if (!clips_.empty()) {
         const PixelClip& pc = clips_.back();

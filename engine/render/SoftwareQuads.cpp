@@ -248,13 +248,47 @@ void SoftwareQuads::taps(std::vector<Tap>& out, int count, float offset, float s
     }
 }
 
+SoftwareQuads::Visible SoftwareQuads::sourceTexels(const SoftwareQuad& q) {
+    const int x0 = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
+    const int y0 = static_cast<int>(std::floor(q.srcY0 + 1e-3f));
+    const int x1 = std::max(x0, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1) + 1;
+    const int y1 = std::max(y0, static_cast<int>(std::ceil(q.srcY1 - 1e-3f)) - 1) + 1;
+    return {x0, y0, x1, y1};
+}
+
+SoftwareQuads::Visible SoftwareQuads::visibleOf(const SoftwareQuad& q) {
+    const Visible all = sourceTexels(q);
+    // Replace writes clear texels too; an unknown texture may be repainted under the same name.
+    if (q.blend == BlendMode::Replace || q.sourceSerial == 0 || !q.source) return all;
+    const SDL_Surface* s = q.source;
+    if (all.x0 < 0 || all.y0 < 0 || all.x1 > s->w || all.y1 > s->h) return all;
+    const VisibleKey key{q.sourceSerial, q.sourceVersion, all.x0, all.y0, all.x1, all.y1};
+    if (auto found = visible_.find(key); found != visible_.end()) return found->second;
+    // Pictures come and go: what is kept is bounded, and a picture forgotten is scanned again.
+    constexpr std::size_t kKept = 4096;
+    if (visible_.size() >= kKept) visible_.clear();
+    Visible box{all.x1, all.y1, all.x0, all.y0};
+    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+    for (int y = all.y0; y < all.y1; ++y) {
+        const uint8_t* alpha = pixels + y * s->pitch + 3;  // RGBA32: the fourth byte
+        int left = all.x0, right = all.x1;
+        while (left < right && alpha[4 * left] == 0) ++left;
+        if (left == right) continue;
+        while (alpha[4 * (right - 1)] == 0) --right;
+        box = {std::min(box.x0, left), std::min(box.y0, y), std::max(box.x1, right), y + 1};
+    }
+    if (box.x0 >= box.x1) box = {all.x0, all.y0, all.x0, all.y0};  // all clear
+    visible_[key] = box;
+    return box;
+}
+
 void SoftwareQuads::draw(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad) {
     flush();
-    drawWith(scratch_[0], target, clip, quad);
+    drawWith(scratch_[0], target, clip, quad, visibleOf(quad));
 }
 
 void SoftwareQuads::queue(SDL_Surface* target, const int clip[4], const SoftwareQuad& quad) {
-    Queued held{target, {clip[0], clip[1], clip[2], clip[3]}, quad};
+    Queued held{target, {clip[0], clip[1], clip[2], clip[3]}, quad, visibleOf(quad)};
     queued_.push_back(held);
     queuedPixels_ += static_cast<long long>(std::max(quad.dstW, 0.0f) * std::max(quad.dstH, 0.0f));
 }
@@ -265,7 +299,7 @@ void SoftwareQuads::flush() {
     // Below this a band's share is too small to pay for waking the helpers.
     constexpr long long kBandedPixels = 64 * 1024;
     if (bands->count() <= 1 || queuedPixels_ < kBandedPixels) {
-        for (const Queued& held : queued_) drawWith(scratch_[0], held.target, held.clip, held.quad);
+        for (const Queued& held : queued_) drawWith(scratch_[0], held.target, held.clip, held.quad, held.visible);
     } else {
         // More bands than threads, taken as they come: a thread the system is slow to run
         // holds up one small band at most.
@@ -281,7 +315,7 @@ void SoftwareQuads::flush() {
                 const int y0 = std::max(held.clip[1], top), y1 = std::min(held.clip[1] + held.clip[3], bottom);
                 if (y1 <= y0) continue;
                 const int clip[4] = {held.clip[0], y0, held.clip[2], y1 - y0};
-                drawWith(scratch, held.target, clip, held.quad);
+                drawWith(scratch, held.target, clip, held.quad, held.visible);
             }
         });
     }
@@ -289,8 +323,10 @@ void SoftwareQuads::flush() {
     queuedPixels_ = 0;
 }
 
-void SoftwareQuads::drawWith(Scratch& scratch, SDL_Surface* target, const int clip[4], const SoftwareQuad& q) {
+void SoftwareQuads::drawWith(Scratch& scratch, SDL_Surface* target, const int clip[4], const SoftwareQuad& q,
+                             const Visible& visible) {
     if (!target || !q.source || q.dstW <= 0 || q.dstH <= 0) return;
+    if (visible.x0 >= visible.x1 || visible.y0 >= visible.y1) return;  // every texel clear: a blend changes nothing
     // Both edges on whole pixels, as the renderer's copies are placed: neighbours that meet at a
     // fraction (a scaled or sliding board) meet without a gap, and the source stretches over it.
     const int x0 = static_cast<int>(std::lround(q.dstX)), y0 = static_cast<int>(std::lround(q.dstY));
@@ -315,6 +351,19 @@ void SoftwareQuads::drawWith(Scratch& scratch, SDL_Surface* target, const int cl
             std::fill_n(scratch.columnWeights.begin() + 4 * i, 4, static_cast<uint16_t>(scratch.columns[static_cast<std::size_t>(i)].weight));
     }
     taps(scratch.rows, h, 0.5f, static_cast<float>(h), q.srcY0, q.srcY1, q.flipY, nearest);
+    // Pixels at the edges whose taps read only clear texels are left as they are: a blend of a
+    // clear texel keeps the destination to the bit. What lies between is drawn as ever.
+    auto reads = [](const Tap& t, int lo, int hi) {
+        return (t.first >= lo && t.first < hi) || (t.weight != 0 && t.second >= lo && t.second < hi);
+    };
+    const Tap* columns = scratch.columns.data() - x0;
+    const Tap* rowTaps = scratch.rows.data() - y0;
+    int dx0 = cx0, dx1 = cx1, dy0 = cy0, dy1 = cy1;
+    while (dx0 < dx1 && !reads(columns[dx0], visible.x0, visible.x1)) ++dx0;
+    while (dx1 > dx0 && !reads(columns[dx1 - 1], visible.x0, visible.x1)) --dx1;
+    while (dy0 < dy1 && !reads(rowTaps[dy0], visible.y0, visible.y1)) ++dy0;
+    while (dy1 > dy0 && !reads(rowTaps[dy1 - 1], visible.y0, visible.y1)) --dy1;
+    if (dx1 <= dx0 || dy1 <= dy0) return;
 
     const bool white = q.tint.r == 255 && q.tint.g == 255 && q.tint.b == 255;
     using Rows = void (*)(Scratch&, SDL_Surface*, const SDL_Surface*, int, int, int, int, int, int, Color4B);
@@ -329,7 +378,7 @@ void SoftwareQuads::drawWith(Scratch& scratch, SDL_Surface* target, const int cl
          {&SoftwareQuads::rows<true, true, BlendMode::Normal>, &SoftwareQuads::rows<true, true, BlendMode::Additive>,
           &SoftwareQuads::rows<true, true, BlendMode::Replace>}},
     };
-    kRows[nearest][white][static_cast<int>(q.blend)](scratch, target, q.source, x0, y0, cx0, cy0, cx1, cy1, q.tint);
+    kRows[nearest][white][static_cast<int>(q.blend)](scratch, target, q.source, x0, y0, dx0, dy0, dx1, dy1, q.tint);
 }
 
 }  // namespace tp

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -26,6 +28,10 @@ struct SoftwareQuad {
     Color4B tint;
     BlendMode blend = BlendMode::Normal;
     bool nearest = false;
+    // The texture the source pixels belong to (0: unknown). Pixels of a known serial and
+    // version never change, so what of them is clear is worked out once and skipped after.
+    uint64_t sourceSerial = 0;
+    unsigned sourceVersion = 0;
 };
 
 class SoftwareQuads {
@@ -51,6 +57,26 @@ public:
     static bool vectors();
 
 private:
+    // Texels [x0, x1) x [y0, y1) of a quad's source rectangle that hold every one whose alpha
+    // is above 0 (x0 == x1 when there is none); the whole rectangle when that is not known.
+    struct Visible {
+        int x0, y0, x1, y1;
+    };
+    struct VisibleKey {
+        uint64_t serial;
+        unsigned version;
+        int x0, y0, x1, y1;
+        bool operator==(const VisibleKey& o) const {
+            return serial == o.serial && version == o.version && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
+        }
+    };
+    struct VisibleKeyHash {
+        std::size_t operator()(const VisibleKey& k) const {
+            std::size_t h = std::hash<uint64_t>()(k.serial) ^ (std::size_t(k.version) << 1);
+            for (int v : {k.x0, k.y0, k.x1, k.y1}) h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
     // Per destination column or row: the two source texels and the weight (0..256) of the second.
     struct Tap {
         int first, second, weight;
@@ -67,11 +93,16 @@ private:
         SDL_Surface* target;
         int clip[4];
         SoftwareQuad quad;
+        Visible visible;
     };
     // `count` pixels whose first centre lies `offset` pixels into the destination's `size`.
     static void taps(std::vector<Tap>& out, int count, float offset, float size, float src0, float src1, bool flip,
                      bool nearest);
-    static void drawWith(Scratch& scratch, SDL_Surface* target, const int clip[4], const SoftwareQuad& quad);
+    static void drawWith(Scratch& scratch, SDL_Surface* target, const int clip[4], const SoftwareQuad& quad,
+                         const Visible& visible);
+    // The source rectangle's texels, and the part of them a blend can change anything with.
+    static Visible sourceTexels(const SoftwareQuad& quad);
+    Visible visibleOf(const SoftwareQuad& quad);
 
     // The clipped pixels [cx0, cx1) x [cy0, cy1) of a quad whose whole-pixel corner is (x0, y0).
     template <bool kNearest, bool kWhite, BlendMode kBlend>
@@ -79,6 +110,7 @@ private:
                      int cy0, int cx1, int cy1, Color4B tint);
 
     std::vector<Scratch> scratch_{1};  // one a band
+    std::unordered_map<VisibleKey, Visible, VisibleKeyHash> visible_;
     std::vector<Queued> queued_;
     long long queuedPixels_ = 0;
     bool banded_ = false;

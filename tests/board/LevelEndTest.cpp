@@ -7,6 +7,8 @@
 #include "Classes/game/EndLayer.h"
 #include "Classes/game/GameLayer.h"
 #include "TurnTestSupport.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/TextureCache.h"
 
 namespace {
 
@@ -208,6 +210,40 @@ TEST_F(LevelEndTest, TheResultBannerComesInAndTheBoardSlidesOutBeforeTheDialog) 
     int offers = 0;
     for (tp::Node* child : board->getChildren()) offers += dynamic_cast<EndLayer*>(child) ? 1 : 0;
     EXPECT_EQ(offers, 1);
+}
+
+TEST_F(LevelEndTest, TheDialogsPicturesDecodeWhileTheBoardLeaves) {
+    struct Case {
+        const char* what;
+        int score;
+        bool revived;
+        const char* picture;  // one only this dialog's layout names
+    } cases[] = {
+        {"a win opens the win screen", 2500, false, "UI/star_big.png"},
+        {"a first failure offers a continue", 500, false, "UI/check_off.png"},
+        {"a failure after a continue", 500, true, "UI/btn_close.png"},
+    };
+    tp::TextureCache* cache = tp::TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (tp::Texture* texture = cache->getTextureForKey(c.picture)) cache->removeTexture(texture);
+        GridObjectArray* board = play(rules(0, 20));
+        board->score = c.score;
+        board->revived = c.revived;
+        board->setLeftMove(0);
+        board->levelFinishCheck();
+        frames(1);
+        ASSERT_NE(board->getChildByTag(GridObjectArray::kResultBannerTag), nullptr);
+        EXPECT_TRUE(cache->isDecodingAhead(c.picture));
+        // The dialog, 2.1 s after the end, takes the decoded picture.
+        seconds(2.5f);
+        EXPECT_FALSE(cache->isDecodingAhead(c.picture));
+        tp::Texture* texture = cache->getTextureForKey(c.picture);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_NE(texture->surface(), nullptr);
+        tp::Director::getInstance()->reset();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(LevelEndTest, AWinRaisesTheSavedRecordOnlyWhereItBeatsIt) {

@@ -155,3 +155,97 @@ TEST(SoftwareQuadsTest, BandsOfRowsDrawnSideBySideGiveTheSamePixelsAsOneThread) 
     // The quads drew something: the frame is not the background it started from.
     EXPECT_NE(std::memcmp(one->s->pixels, background.s->pixels, static_cast<std::size_t>(background.s->pitch * background.s->h)), 0);
 }
+
+namespace {
+
+// The same quad drawn with its texture known (clear edges skipped) and unknown (every pixel
+// blended) must leave the same bytes.
+int pixelsThatDifferWhenKnown(const Surface& background, SoftwareQuad quad, const int clip[4]) {
+    Surface known(background.s->w, background.s->h), unknown(background.s->w, background.s->h);
+    const auto bytes = static_cast<std::size_t>(background.s->pitch * background.s->h);
+    std::memcpy(known.s->pixels, background.s->pixels, bytes);
+    std::memcpy(unknown.s->pixels, background.s->pixels, bytes);
+    SoftwareQuads quads;
+    quads.draw(known.s, clip, quad);
+    quad.sourceSerial = 0;
+    quads.draw(unknown.s, clip, quad);
+    int differing = 0;
+    for (int y = 0; y < background.s->h; ++y)
+        for (int x = 0; x < background.s->w; ++x) differing += known.row(y)[x] != unknown.row(y)[x];
+    return differing;
+}
+
+}  // namespace
+
+TEST(SoftwareQuadsTest, ClearEdgesOfAPictureAreSkippedWithTheSamePixels) {
+    std::mt19937 random(73);
+    Surface source(41, 29), background(96, 80);
+    fillNoise(source, random);
+    fillNoise(background, random);
+    // Clear texels keep colour bytes of their own: a blend must ignore them however they are mixed.
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 41; ++x)
+            if (x < 9 || x >= 30 || y < 6 || y >= 22 || (x == 20 && y == 12)) source.row(y)[x] &= 0x00ffffffu;
+    const int whole[4] = {0, 0, 96, 80};
+    const int clip[4] = {17, 9, 31, 45};
+    struct Case {
+        const char* what;
+        float srcX0, srcY0, srcX1, srcY1, dstX, dstY, dstW, dstH;
+        bool flipX, flipY, nearest;
+    };
+    const Case cases[] = {
+        {"1:1", 0, 0, 41, 29, 5, 7, 41, 29, false, false, false},
+        {"grown at a fraction", 0, 0, 41, 29, 3.3f, 2.2f, 49.2f, 34.8f, false, false, false},
+        {"grown, flipped both ways", 0, 0, 41, 29, 1.7f, 0.4f, 77, 61, true, true, false},
+        {"shrunk", 0, 0, 41, 29, 20.5f, 30.5f, 23, 17, false, true, false},
+        {"shrunk hard, aliased", 0, 0, 41, 29, 40, 40, 9, 7, false, false, true},
+        {"starting inside the clear rim", 7.5f, 4.25f, 33.5f, 25, 40, 40, 50, 33, true, false, false},
+        {"only the clear rim", 0, 0, 8, 29, 10, 10, 30, 60, false, false, false},
+        {"hanging over the edges", 0, 0, 41, 29, -13.7f, -9.2f, 130, 110, false, false, false},
+    };
+    const Color4B tints[] = {{255, 255, 255, 255}, {255, 255, 255, 77}, {200, 90, 255, 201}};
+    for (const Case& c : cases) {
+        for (const Color4B& tint : tints) {
+            for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive, BlendMode::Replace}) {
+                SoftwareQuad quad;
+                quad.source = source.s;
+                quad.srcX0 = c.srcX0, quad.srcY0 = c.srcY0, quad.srcX1 = c.srcX1, quad.srcY1 = c.srcY1;
+                quad.dstX = c.dstX, quad.dstY = c.dstY, quad.dstW = c.dstW, quad.dstH = c.dstH;
+                quad.flipX = c.flipX, quad.flipY = c.flipY, quad.nearest = c.nearest;
+                quad.tint = tint;
+                quad.blend = blend;
+                quad.sourceSerial = 7;
+                SCOPED_TRACE(std::string(c.what) + ", alpha " + std::to_string(tint.a) + ", blend " +
+                             std::to_string(static_cast<int>(blend)));
+                for (bool vectors : {true, false}) {
+                    SoftwareQuads::setVectors(vectors);
+                    EXPECT_EQ(pixelsThatDifferWhenKnown(background, quad, whole), 0) << "vectors " << vectors;
+                    EXPECT_EQ(pixelsThatDifferWhenKnown(background, quad, clip), 0) << "vectors " << vectors;
+                }
+                SoftwareQuads::setVectors(true);
+            }
+        }
+    }
+}
+
+// What is clear is kept per texture version: a picture painted again where it was clear shows
+// the new pixels once its version moves on.
+TEST(SoftwareQuadsTest, APicturePaintedAgainShowsWhereItWasClear) {
+    Surface source(20, 20), target(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) source.row(y)[x] = x < 10 ? 0u : 0xff0000ffu;  // left half clear, right red
+    SoftwareQuad quad;
+    quad.source = source.s;
+    quad.srcX1 = 20, quad.srcY1 = 20;
+    quad.dstW = 40, quad.dstH = 40;  // grown, so the quad is not cut before it comes here
+    quad.sourceSerial = 5;
+    const int clip[4] = {0, 0, 20, 20};
+    SoftwareQuads quads;
+    quads.draw(target.s, clip, quad);
+    EXPECT_EQ(target.row(10)[2], 0u);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x) source.row(y)[x] = 0xff00ff00u;  // green where it was clear
+    quad.sourceVersion = 1;
+    quads.draw(target.s, clip, quad);
+    EXPECT_EQ(target.row(10)[2], 0xff00ff00u);
+}
