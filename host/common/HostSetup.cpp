@@ -37,6 +37,7 @@ bool HostSetup::openScript(const Options& options, std::ifstream& file) {
 bool HostSetup::prepare(const Options& options) {
     // Before the decode workers allocate: each screen's pictures give their memory back when freed.
     tp::returnLargeBlocksWhenFreed();
+    tp::shareThreadPools();
     // First, so the pictures decode while the devices, the window and the renderer are made.
     AppDelegate::startLoading();
     tp::HostBridge::setBackend(&hostBackend);
