@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
@@ -39,32 +40,86 @@ AudioEngine* AudioEngine::getInstance() {
 // --- device --------------------------------------------------------------------
 
 void AudioEngine::ensureOpen() {
-    if (!attempted_) openDevice();
+    if (!attempted_) {
+        openDevice();
+    } else if (releasing_.joinable()) {
+        finishOpening();
+    }
 }
 
 bool AudioEngine::openDevice(const std::vector<std::string>& drivers) {
     closeDevice();
     attempted_ = true;
-    for (const std::string& driver : drivers) {
-        if (openWith(driver)) return true;
+    return tryDrivers(drivers, false);
+}
+
+void AudioEngine::beginOpenDevice(const std::vector<std::string>& drivers) {
+    closeDevice();
+    attempted_ = true;
+    tryDrivers(drivers, true);
+}
+
+bool AudioEngine::tryDrivers(const std::vector<std::string>& drivers, bool releaseInBackground) {
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        switch (openWith(drivers[i], releaseInBackground && i + 1 < drivers.size())) {
+            case Outcome::Opened: return true;
+            case Outcome::Releasing:
+                driversLeft_.assign(drivers.begin() + static_cast<std::ptrdiff_t>(i + 1), drivers.end());
+                return false;
+            case Outcome::Failed: break;
+        }
     }
     logError("audio: no audio device could be opened; the game goes on without sound");
     return false;
 }
 
-bool AudioEngine::openWith(const std::string& driver) {
+AudioEngine::Outcome AudioEngine::openWith(const std::string& driver, bool releaseInBackground) {
     // The hint outranks the SDL_AUDIODRIVER variable only while this driver is tried.
     if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!ok) {
         log("audio: driver \"%s\" unavailable: %s", driver.empty() ? "default" : driver.c_str(), SDL_GetError());
-        return false;
+        return Outcome::Failed;
     }
     primeConverters();
+    if (openMixer()) return Outcome::Opened;
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (releaseInBackground) {
+        // SDL_AudioQuit stops the driver and leaves the subsystem's count alone, which this
+        // thread keeps; it touches nothing but SDL's audio state until finishOpening joins it.
+        try {
+            releasing_ = std::thread([] { SDL_AudioQuit(); });
+            return Outcome::Releasing;
+        } catch (const std::system_error&) {
+        }
+    }
+#endif
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return Outcome::Failed;
+}
+
+bool AudioEngine::finishOpening() {
+    if (!releasing_.joinable()) return !isSilent();
+    releasing_.join();
+    const std::vector<std::string> left = std::move(driversLeft_);
+    driversLeft_.clear();
+    for (const std::string& driver : left) {
+        if (SDL_AudioInit(driver.empty() ? nullptr : driver.c_str()) != 0) {
+            log("audio: driver \"%s\" unavailable: %s", driver.empty() ? "default" : driver.c_str(), SDL_GetError());
+            continue;
+        }
+        if (openMixer()) return true;
+        SDL_AudioQuit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    logError("audio: no audio device could be opened; the game goes on without sound");
+    return false;
+}
+
+bool AudioEngine::openMixer() {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: cannot open the mixer on \"%s\": %s", SDL_GetCurrentAudioDriver(), Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
@@ -78,6 +133,12 @@ bool AudioEngine::openWith(const std::string& driver) {
 }
 
 void AudioEngine::closeDevice() {
+    if (releasing_.joinable()) {
+        // Nothing opened after it: the count its driver started under is all there is to drop.
+        releasing_.join();
+        driversLeft_.clear();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     collectDecoded(true);
     decoder_.stop();
     if (!driver_.empty()) {

@@ -1,7 +1,7 @@
 // AudioEngine: background music and sound effects over SDL_mixer.
 //
-// The device opens on first use: the system's driver (or SDL_AUDIODRIVER),
-// else SDL's dummy driver, else none at all, and the game goes on silently.
+// The device opens on first use (or at beginOpenDevice): the system's driver (or
+// SDL_AUDIODRIVER), else SDL's dummy driver, else none at all, and the game goes on silently.
 // Whatever the device, every call is written to the recorder, and effect ids
 // are handed out the same way, so game logic and tests behave alike with and
 // without sound. A file that cannot be found or read logs one error naming
@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioRecorder.h"
@@ -31,8 +32,15 @@ public:
     // Tries each driver in turn ("" = SDL's own choice); returns false when
     // none opened and the engine is silent. Closes a device already open.
     bool openDevice(const std::vector<std::string>& drivers = {"", "dummy"});
+    // The same for start-up, except that a driver which starts and then finds no device is
+    // let go on a thread of its own (SDL's ALSA driver takes 100 ms to stop), and the drivers
+    // after it are tried when a sound call first needs the device, or at finishOpening().
+    void beginOpenDevice(const std::vector<std::string>& drivers = {"", "dummy"});
+    // Waits for a driver being let go and tries the ones left; true when a device is open.
+    bool finishOpening();
     // Frees every sound and closes the device; the next call opens it again.
     void closeDevice();
+    // Until finishOpening() the engine counts as silent while a driver is being let go.
     bool isSilent() const { return driver_.empty(); }
     // The SDL driver in use ("dummy", "pulseaudio", ...), empty when silent.
     const std::string& getDriverName() const { return driver_; }
@@ -81,8 +89,12 @@ private:
         std::string path;
     };
 
+    enum class Outcome { Opened, Failed, Releasing };
     void ensureOpen();
-    bool openWith(const std::string& driver);
+    bool tryDrivers(const std::vector<std::string>& drivers, bool releaseInBackground);
+    Outcome openWith(const std::string& driver, bool releaseInBackground);
+    // Opens the mixer on the driver SDL has started; false (logged) when it finds no device.
+    bool openMixer();
     // Null when the file is missing, unreadable or the engine is silent; *missing tells which.
     Mix_Chunk* loadEffect(const std::string& path, bool* missing);
     Mix_Music* loadMusic(const std::string& path, bool* missing);
@@ -97,6 +109,10 @@ private:
 
     bool attempted_ = false;
     std::string driver_;
+    // A driver that found no device, stopping on this thread; SDL's audio subsystem stays
+    // counted meanwhile, so the drivers left start by name under the same count.
+    std::thread releasing_;
+    std::vector<std::string> driversLeft_;
     PathResolver resolver_;
     AudioRecorder recorder_;
 

@@ -78,6 +78,8 @@ bool Window::open() {
     tp::log("window: %d × %d points", size.width, size.height);
     renderer_ = tp::SdlRenderer::createForWindow(window_);
     if (!renderer_) return false;
+    // Start-up counts the launch in the player store first thing.
+    HostSetup::storeReady();
     AppDelegate::surfaceCreated(renderer_->outputWidth(), renderer_->outputHeight());
     loop_ = std::make_unique<HostLoop>(renderer_.get());
     return true;
@@ -175,7 +177,7 @@ int DesktopHost::run(const Options& options) {
             if (level == tp::LogLevel::Error) std::cerr << line << std::endl;
         });
     }
-    if (!HostSetup::prepare(options)) return 1;
+    if (!HostSetup::prepare(options, HostSetup::StoreOpening::BesideTheWindow)) return 1;
     int code = 1;
     {
         Window window(options);

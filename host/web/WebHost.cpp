@@ -60,6 +60,7 @@ bool Page::start() {
     Options options;
     options.dataDir = WebStorage::kFolder;
     if (!HostSetup::prepare(options)) return false;
+    HostSetup::reportSound();
     // Every flush of the player record goes on to IndexedDB.
     tp::KeyValueStore::shared().setFlushListener([] { WebStorage::sync(); });
     // A finger is a finger, not also a mouse: the page reports both otherwise.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,4 +44,19 @@ TEST(Window, StartUpLogsNothingButWhatThePlayerWouldMiss) {
     if (!lines.empty()) {
         EXPECT_NE(lines[0].find("without sound"), std::string::npos) << lines[0];
     }
+}
+
+// The window opens the player store beside its own start: a store that cannot be made still
+// leaves a game that runs its frames and ends well, and the log says why nothing is kept.
+TEST(Window, AStoreThatCannotBeMadeIsLoggedAndTheGameGoesOn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    const std::string folder = makeTempFolder("window-no-store");
+    const std::string notAFolder = folder + "/a-file";
+    std::ofstream(notAFolder) << "not a folder";
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + TUMBLEPLUM_BIN +
+                                "' --frames 10 --data-dir '" + notAFolder + "' >'" + folder + "/log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(folder + "/log");
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("keeping player data in memory"), std::string::npos) << log;
 }

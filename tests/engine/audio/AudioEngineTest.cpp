@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -211,6 +212,59 @@ TEST_F(AudioEngineTest, FallsBackToDummyThenToSilence) {
     EXPECT_EQ(records[3].kind, Kind::StopEffect);
     EXPECT_EQ(records[3].path, "beep.wav");
     EXPECT_EQ(errorsNaming("sfx/silent_missing.mp3"), 1);
+}
+
+// SDL's disk driver starts, then finds no device when its file cannot be made: as ALSA does on a
+// machine without a sound card, where stopping it takes 100 ms that start-up spends behind it.
+class DriverWithNoDevice {
+public:
+    DriverWithNoDevice() {
+        const char* old = std::getenv("SDL_DISKAUDIOFILE");
+        if (old) saved_ = old;
+        hadOne_ = old != nullptr;
+        setenv("SDL_DISKAUDIOFILE", "/no-such-folder/sound.raw", 1);
+    }
+    ~DriverWithNoDevice() {
+        if (hadOne_) {
+            setenv("SDL_DISKAUDIOFILE", saved_.c_str(), 1);
+        } else {
+            unsetenv("SDL_DISKAUDIOFILE");
+        }
+    }
+
+private:
+    std::string saved_;
+    bool hadOne_ = false;
+};
+
+TEST_F(AudioEngineTest, ADriverLetGoBehindStartUpLeavesTheNextOneToTheFirstSound) {
+    DriverWithNoDevice disk;
+    // The preload asked for while the driver is still being let go is ready at its first play.
+    audio->beginOpenDevice({"disk", "dummy"});
+    audio->getRecorder().clear();
+    audio->preloadEffect("beep.wav");
+    EXPECT_EQ(audio->getDriverName(), "dummy");
+    audio->playEffect("beep.wav", true);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    for (const AudioRecord& r : audio->getRecorder().records()) EXPECT_FALSE(r.missing) << toString(r.kind);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    audio->closeDevice();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    // Nothing after it opens: silent, said once, and SDL's audio is not left counted.
+    audio->beginOpenDevice({"disk", "no-such-driver"});
+    EXPECT_FALSE(audio->finishOpening());
+    EXPECT_TRUE(audio->isSilent());
+    EXPECT_EQ(errorsNaming("no audio device"), 1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_NE(audio->playEffect("beep.wav"), 0u);
+
+    // Closed while the driver is still stopping, then opened again at once.
+    audio->beginOpenDevice({"disk", "dummy"});
+    audio->closeDevice();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_TRUE(audio->openDevice({"dummy"}));
+    EXPECT_TRUE(audio->finishOpening());
 }
 
 TEST_F(AudioEngineTest, StoppingAnOldIdLeavesANewerSoundOnItsChannel) {
