@@ -24,6 +24,16 @@
 #include <functional>
 #include <string>
 
+#include <SDL_image.h>
+
+#include "engine/director/Director.h"
+#include "engine/render/PackedPixels.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
 namespace {
 
 // This process's start, marked as the program marks its own.
@@ -216,6 +226,58 @@ void BM_WindowPeakMemory(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WindowPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A screen's first frame in a window pays for its pictures' uploads. The game sheet's frame:
+// Arg 0 uploads it from its decoded surface, the peer; Arg 1 from the packed pixels a decode
+// ahead leaves, a band at a time.
+void BM_WindowFirstUpload(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    std::string path, error;
+    tp::FileUtils::getInstance()->resolve("textures/game.png", path, error);
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 1136, 0);
+    auto renderer = window ? tp::SdlRenderer::createForWindow(window) : nullptr;
+    if (!rgba || !renderer) {
+        state.SkipWithError(!rgba ? "textures/game.png cannot be read" : "no window renderer");
+        return;
+    }
+    tp::Director* director = tp::Director::getInstance();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->reset();  // the last frame's scene and texture go first
+        tp::Texture::DecodedPixels pixels;
+        if (state.range(0) == 0) {
+            pixels.surface = SDL_DuplicateSurface(rgba);
+        } else {
+            pixels.packed = tp::PackedPixels::pack(rgba);
+        }
+        tp::Texture* texture = tp::Texture::createWithPixels(std::move(pixels));
+        texture->setPath("textures/game.png");
+        tp::Scene* scene = tp::Scene::create();
+        tp::Sprite* sheet = tp::Sprite::createWithTexture(texture);
+        sheet->setPosition(320, 568);
+        scene->addChild(sheet);
+        director->runWithScene(scene);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        director->drawScene(*renderer);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    director->reset();
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    SDL_FreeSurface(rgba);
+}
+BENCHMARK(BM_WindowFirstUpload)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

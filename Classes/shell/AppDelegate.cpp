@@ -30,8 +30,11 @@ const std::vector<std::string> kStartSheets = {"textures/ui.plist", "textures/ga
 }  // namespace
 
 void AppDelegate::startLoading() {
-    tp::SpriteFrameCache::getInstance()->preloadSheetPictures(kStartSheets);
-    tp::TextureCache::getInstance()->preload({KTUILayer::kStartPicture});
+    // The start screen draws the UI sheet and its picture at once; the game sheet waits for a level.
+    tp::SpriteFrameCache* sheets = tp::SpriteFrameCache::getInstance();
+    sheets->preloadSheetPictures({kStartSheets.front()}, tp::TextureCache::Wait::Short);
+    sheets->preloadSheetPictures({kStartSheets.back()});
+    tp::TextureCache::getInstance()->preload({KTUILayer::kStartPicture}, tp::TextureCache::Wait::Short);
 }
 
 void AppDelegate::surfaceCreated(int width, int height) {

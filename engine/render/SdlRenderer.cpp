@@ -14,6 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/PackedPixels.h"
 #include "engine/render/RowBands.h"
 #include "engine/render/Texture.h"
 
@@ -522,7 +523,18 @@ SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
     if (!upload.handle || upload.version != texture.version()) {
         // Pixels dropped after an earlier upload are read again; without them the old copy stays.
         if (!upload.handle && !texture.restorePixels()) return nullptr;
-        if (texture.surface()) {
+        const PackedPixels* packed = software_ ? nullptr : texture.packedPixels();
+        if (packed) {
+            if (upload.handle) SDL_DestroyTexture(upload.handle);
+            upload.handle = uploadPacked(*packed);
+            upload.aliased = !texture.isAliased();
+            if (!upload.handle) {
+                logError("SdlRenderer: cannot upload the texture %s (%s)", texture.getPath().c_str(), SDL_GetError());
+                return nullptr;
+            }
+            upload.opaque = packed->isOpaque();
+            upload.onlyCopy = texture.dropPixels();
+        } else if (texture.surface()) {
             if (upload.handle) SDL_DestroyTexture(upload.handle);
             upload.handle = SDL_CreateTextureFromSurface(renderer_, texture.surface());
             if (!upload.handle) {
@@ -539,6 +551,60 @@ SdlRenderer::Upload* SdlRenderer::deviceTexture(const Texture& texture) {
         upload.version = texture.version();
     }
     return upload.handle ? &upload : nullptr;
+}
+
+namespace {
+
+// RGBA32 to ARGB8888 (GL's usual upload format), pixel by pixel: SDL's general
+// converter takes several times as long, and the first frame of a screen pays for it.
+void swapRedBlue(const uint8_t* from, uint8_t* to, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        uint32_t p;
+        std::memcpy(&p, from + 4 * i, 4);
+        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(to + 4 * i, &p, 4);
+    }
+}
+
+}  // namespace
+
+SDL_Texture* SdlRenderer::uploadPacked(const PackedPixels& packed) {
+    // The format SDL_CreateTextureFromSurface picks: RGBA32 itself where the renderer takes it
+    // (a GL driver then copies it as it is, and builds its shaders for the one format sampled),
+    // else the first with alpha.
+    SDL_RendererInfo info{};
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats && format != SDL_PIXELFORMAT_RGBA32; ++i) {
+            const Uint32 candidate = info.texture_formats[i];
+            if (candidate == SDL_PIXELFORMAT_RGBA32 ||
+                (format == SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(candidate) &&
+                 SDL_ISPIXELFORMAT_ALPHA(candidate)))
+                format = candidate;
+        }
+    }
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* handle =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, packed.width(), packed.height());
+    if (!handle) return nullptr;
+    // A band at a time, so the picture is never whole in main memory beside its upload.
+    const int pitch = static_cast<int>(packed.rowBytes());
+    std::vector<uint8_t> band(packed.bandBytes()), converted(format == SDL_PIXELFORMAT_RGBA32 ? 0 : band.size());
+    for (int b = 0; b < packed.bandCount(); ++b) {
+        const SDL_Rect rows{0, b * packed.bandRows(), packed.width(), packed.rowsInBand(b)};
+        bool ok = packed.unpackBand(b, band.data());
+        if (ok && format == SDL_PIXELFORMAT_ARGB8888) {
+            swapRedBlue(band.data(), converted.data(), static_cast<std::size_t>(rows.w) * rows.h);
+        } else if (ok && !converted.empty()) {
+            ok = SDL_ConvertPixels(rows.w, rows.h, SDL_PIXELFORMAT_RGBA32, band.data(), pitch, format,
+                                   converted.data(), pitch) == 0;
+        }
+        if (!ok || SDL_UpdateTexture(handle, &rows, converted.empty() ? band.data() : converted.data(), pitch) != 0) {
+            SDL_DestroyTexture(handle);
+            return nullptr;
+        }
+    }
+    return handle;
 }
 
 bool SdlRenderer::isOpaque(const SDL_Surface* rgba) {

@@ -41,6 +41,8 @@ struct SDL_Window;
 
 namespace tp {
 
+class PackedPixels;
+
 class Texture;
 struct DrawCommand;
 
@@ -133,6 +135,8 @@ private:
     bool onTexelCentres(const uint32_t* triangle, float texelsWide, float texelsHigh) const;
     // Draws a batch in runs: those on texel centres with nearest sampling, the rest smoothed.
     void drawSampled(Upload& upload, const Texture& texture, const uint32_t* indices, std::size_t count);
+    // A GPU copy of packed pixels, made a band at a time; null when it cannot be made.
+    SDL_Texture* uploadPacked(const PackedPixels& packed);
     void drawTriangles(const DrawList& list, const DrawCommand& command);
     // The blend a batch is drawn with: none for an opaque picture with opaque corners.
     int batchBlend(const DrawCommand& command, const Upload* upload) const;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/base/Log.h"
+#include "engine/render/PackedPixels.h"
 
 namespace tp {
 
@@ -25,7 +26,8 @@ Texture::PixelReader pixelReader = nullptr;
 void Texture::setPixelReader(PixelReader reader) { pixelReader = reader; }
 
 bool Texture::restorePixels() const {
-    if (surface()) return true;
+    if (takePixels_) takePending();
+    if (surface_ || packed_) return true;
     SDL_Surface* fresh = pixelReader && !path_.empty() ? toRgba(pixelReader(path_)) : nullptr;
     if (!fresh || fresh->w != width_ || fresh->h != height_) {
         if (fresh) SDL_FreeSurface(fresh);
@@ -107,6 +109,7 @@ bool Texture::replaceSurface(SDL_Surface* surface) {
     }
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = rgba;
+    packed_.reset();
     visible_ = Rect(0, 0, static_cast<float>(rgba->w), static_cast<float>(rgba->h));  // new pixels, nothing known of them
     width_ = rgba->w;
     height_ = rgba->h;
@@ -128,18 +131,44 @@ Texture* Texture::createPending(int width, int height, PendingPixels takePixels)
 void Texture::takePending(bool wanted) const {
     PendingPixels take = std::move(takePixels_);
     takePixels_ = nullptr;
-    SDL_Surface* rgba = toRgba(take(wanted));
+    DecodedPixels pixels = take(wanted);
+    SDL_Surface* rgba = toRgba(pixels.surface);
+    if (rgba) pixels.packed.reset();
     if (!wanted) {
         if (rgba) SDL_FreeSurface(rgba);
         return;
     }
-    if (rgba && (rgba->w != width_ || rgba->h != height_)) {
-        logError("Texture: %s decoded at %dx%d, not the %dx%d its header gave", path_.c_str(), rgba->w, rgba->h,
-                 width_, height_);
-        SDL_FreeSurface(rgba);
-        rgba = nullptr;
+    const int w = rgba ? rgba->w : pixels.packed ? pixels.packed->width() : width_;
+    const int h = rgba ? rgba->h : pixels.packed ? pixels.packed->height() : height_;
+    if (w != width_ || h != height_) {
+        logError("Texture: %s decoded at %dx%d, not the %dx%d its header gave", path_.c_str(), w, h, width_, height_);
+        if (rgba) SDL_FreeSurface(rgba);
+        return;
     }
     surface_ = rgba;
+    packed_ = std::move(pixels.packed);
+}
+
+Texture* Texture::createWithPixels(DecodedPixels pixels) {
+    if (pixels.surface || !pixels.packed) return pixels.surface ? createWithSurface(pixels.surface) : nullptr;
+    auto* texture = new Texture;
+    texture->width_ = pixels.packed->width();
+    texture->height_ = pixels.packed->height();
+    texture->visible_ = Rect(0, 0, static_cast<float>(texture->width_), static_cast<float>(texture->height_));
+    texture->packed_ = std::move(pixels.packed);
+    texture->autorelease();
+    return texture;
+}
+
+const PackedPixels* Texture::packedPixels() const {
+    if (takePixels_) takePending();
+    return packed_.get();
+}
+
+void Texture::unpackWhole() const {
+    std::unique_ptr<PackedPixels> packed = std::move(packed_);
+    surface_ = packed->unpack();
+    if (!surface_) logError("Texture: cannot unpack the pixels of %s", path_.c_str());
 }
 
 Texture* Texture::createRegion(Texture* atlas, const Rect& pixels) {
@@ -174,9 +203,10 @@ bool Texture::setVisibleRect(const Rect& pixels) {
 
 bool Texture::dropPixels() const {
     if (takePixels_) takePending();
-    if (!surface_ || keepPixels_ || path_.empty() || atlas_) return false;
-    SDL_FreeSurface(surface_);
+    if ((!surface_ && !packed_) || keepPixels_ || path_.empty() || atlas_) return false;
+    if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    packed_.reset();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -19,6 +20,8 @@
 struct SDL_Surface;
 
 namespace tp {
+
+class PackedPixels;
 
 class Texture : public Ref {
 public:
@@ -30,13 +33,22 @@ public:
     static SDL_Surface* decode(const uint8_t* data, std::size_t size, const std::string& name);
     // Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
     static Texture* createWithSurface(SDL_Surface* surface);
+    // Pixels a decode hands over: a surface, or the same pixels packed (either may be
+    // null; a surface wins).
+    struct DecodedPixels {
+        SDL_Surface* surface = nullptr;
+        std::unique_ptr<PackedPixels> packed;
+    };
     // A `width` x `height` picture whose pixels are still being decoded:
     // `takePixels` is called once, with true the first time anything needs them,
-    // and returns them (a surface the texture then owns) or null, having logged
+    // and returns them (the texture then owns them) or nothing, having logged
     // why; with false when the texture goes or is replaced first, so the decode
     // can be dropped (whatever it returns then is freed).
-    using PendingPixels = std::function<SDL_Surface*(bool wanted)>;
+    using PendingPixels = std::function<DecodedPixels(bool wanted)>;
     static Texture* createPending(int width, int height, PendingPixels takePixels);
+    // Takes ownership of decoded pixels: a surface (as createWithSurface) or packed ones.
+    // Null when there are none.
+    static Texture* createWithPixels(DecodedPixels pixels);
     // The rectangle `pixels` (top left, y down, unrotated) of `atlas`, standing
     // for a picture of that size: sprites clip to it and their texture rectangles
     // count from its corner, while drawing uses the atlas. Null if it does not
@@ -70,12 +82,17 @@ public:
     // Asks every renderer to upload the pixels again (the device lost them).
     void invalidate() { ++version_; }
 
-    // RGBA32 pixels (waiting for a pending decode); null for a region, and once
-    // a renderer has dropped them.
+    // RGBA32 pixels (waiting for a pending decode, unpacking packed ones); null for a
+    // region, and once a renderer has dropped them.
     SDL_Surface* surface() const {
         if (takePixels_) takePending();
+        if (packed_) unpackWhole();
         return surface_;
     }
+    // The pixels while they are still packed as decoded ahead (waiting for a pending
+    // decode), so a renderer can upload them a band at a time; null once surface()
+    // unpacked them, and for every other texture.
+    const PackedPixels* packedPixels() const;
     // Frees the main-memory pixels of a texture that can read its file again
     // (it has a path and is no region); false, keeping them, otherwise. The
     // picture itself does not change, so a renderer may call it on a const one.
@@ -110,8 +127,10 @@ private:
     Texture();
     static SDL_Surface* toRgba(SDL_Surface* surface);
     void takePending(bool wanted = true) const;
+    void unpackWhole() const;
 
     mutable SDL_Surface* surface_ = nullptr;  // dropPixels frees it on a const texture
+    mutable std::unique_ptr<PackedPixels> packed_;  // only while there is no surface_
     mutable PendingPixels takePixels_;  // set while the pixels are on their way
     int width_ = 0, height_ = 0;
     Rect visible_;  // set with the size

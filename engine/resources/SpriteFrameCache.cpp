@@ -136,7 +136,7 @@ bool SpriteFrameCache::readSheet(const std::string& plistPath, PlistValue& root,
            PlistReader::parse(std::string(bytes.begin(), bytes.end()), root, error);
 }
 
-void SpriteFrameCache::preloadSheetPictures(const std::vector<std::string>& plistPaths) {
+void SpriteFrameCache::preloadSheetPictures(const std::vector<std::string>& plistPaths, TextureCache::Wait wait) {
     std::vector<std::string> pictures;
     for (const std::string& plistPath : plistPaths) {
         PlistValue root;
@@ -145,7 +145,7 @@ void SpriteFrameCache::preloadSheetPictures(const std::vector<std::string>& plis
         const std::string picture = texturePathFor(plistPath, root, error);
         if (!picture.empty()) pictures.push_back(picture);
     }
-    TextureCache::getInstance()->preload(pictures);
+    TextureCache::getInstance()->preload(pictures, wait);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {

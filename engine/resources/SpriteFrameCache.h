@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/TextureCache.h"
+
 namespace tp {
 
 class SpriteFrame;
@@ -34,7 +36,8 @@ public:
     // Starts decoding the pictures of these sheets on worker threads (see
     // TextureCache::preload), for addSpriteFramesWithFile to take later. A sheet
     // that cannot be read is left for that call to report.
-    void preloadSheetPictures(const std::vector<std::string>& plistPaths);
+    void preloadSheetPictures(const std::vector<std::string>& plistPaths,
+                              TextureCache::Wait wait = TextureCache::Wait::Long);
     // Adds (or replaces) one frame under `name`.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null, and a logged error naming it, when there is no such frame.

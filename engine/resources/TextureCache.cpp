@@ -43,10 +43,10 @@ TextureCache::~TextureCache() { removeAll(); }
 
 TextureCache::Preload::~Preload() {
     // Pixels nobody took: the preload was dropped, or its texture went before it drew.
-    if (result.surface) SDL_FreeSurface(result.surface);
+    if (result.pixels.surface) SDL_FreeSurface(result.pixels.surface);
 }
 
-TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
+TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath, bool pack, const std::atomic<bool>& wanted) {
     // Runs as a decode job: it reads the file by its resolved path (FileUtils may change under it)
     // and decodes, and leaves logging to the main thread.
     Decoded out;
@@ -63,12 +63,22 @@ TextureCache::Decoded TextureCache::decodeFile(const std::string& fullPath) {
         SDL_FreeSurface(surface);
         surface = rgba;
     }
-    if (!surface) out.error = std::string("not a readable PNG or JPEG picture (") + IMG_GetError() + ")";
-    out.surface = surface;
+    if (!surface) {
+        out.error = std::string("not a readable PNG or JPEG picture (") + IMG_GetError() + ")";
+        return out;
+    }
+    // Nobody waits for it yet, and it may wait seconds for the screen that draws it: packed, it
+    // costs a fraction. Pixels a frame waits for are not held up by the packing.
+    if (pack && !wanted.load()) out.pixels.packed = PackedPixels::pack(surface);
+    if (out.pixels.packed) {
+        SDL_FreeSurface(surface);
+    } else {
+        out.pixels.surface = surface;
+    }
     return out;
 }
 
-void TextureCache::preload(const std::vector<std::string>& paths) {
+void TextureCache::preload(const std::vector<std::string>& paths, Wait wait) {
     static const bool decoders = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
     (void)decoders;
     for (const std::string& path : paths) {
@@ -77,7 +87,9 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
         std::error_code missing;
         if (textures_.count(key) || preloads_.count(key) || !std::filesystem::is_regular_file(key, missing)) continue;
         auto preload = std::make_shared<Preload>();
-        preload->job = DecodeJobs::getInstance()->post([preload, key] { preload->result = decodeFile(key); });
+        const bool pack = wait == Wait::Long;
+        preload->job = DecodeJobs::getInstance()->post(
+            [preload, key, pack] { preload->result = decodeFile(key, pack, preload->wanted); });
         preloads_[key] = preload;
     }
 }
@@ -103,23 +115,24 @@ Texture* TextureCache::takePreloaded(const std::string& key, const std::string& 
     auto found = preloads_.find(key);
     std::shared_ptr<Preload> preload = found->second;
     preloads_.erase(found);
-    auto take = [preload, path](bool wanted) -> SDL_Surface* {
+    auto take = [preload, path](bool wanted) -> Texture::DecodedPixels {
         // A texture that goes before it is drawn takes its decode off the queue.
         if (!wanted) DecodeJobs::getInstance()->cancel(preload->job);
+        preload->wanted = wanted;
         DecodeJobs::getInstance()->wait(preload->job);
-        SDL_Surface* surface = preload->result.surface;
-        preload->result.surface = nullptr;  // the texture owns it now
-        if (!surface && wanted)
+        Texture::DecodedPixels pixels = std::move(preload->result.pixels);  // the texture owns them now
+        preload->result.pixels = Texture::DecodedPixels();
+        if (!pixels.surface && !pixels.packed && wanted)
             logError("TextureCache: cannot load \"%s\": %s", path.c_str(), preload->result.error.c_str());
-        return surface;
+        return pixels;
     };
     // A PNG's texture exists at once and waits for its pixels only when something needs them.
     Texture* texture = nullptr;
     int width = 0, height = 0;
     if (pngSize(key, width, height)) {
         texture = Texture::createPending(width, height, take);
-    } else if (SDL_Surface* surface = take(true)) {
-        texture = Texture::createWithSurface(surface);
+    } else {
+        texture = Texture::createWithPixels(take(true));
     }
     if (!texture) return nullptr;
     texture->retain();

@@ -4,6 +4,7 @@
 // own file name, so code that names the file draws from the atlas unchanged.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,13 +12,13 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/PackedPixels.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/DecodeJobs.h"
 
 struct SDL_Surface;
 
 namespace tp {
-
-class Texture;
 
 class TextureCache {
 public:
@@ -27,12 +28,17 @@ public:
     // use. Null, with one logged error naming the file, when it is missing,
     // refused or not a picture.
     Texture* addImage(const std::string& path);
+    // How long pictures decoded ahead are likely to wait for the screen that draws them.
+    // Long: their pixels wait packed (a fraction of their size), unless a frame asks for
+    // them before the decode is over. Short (the first screen's): kept as decoded, since
+    // packing would only delay that frame.
+    enum class Wait { Long, Short };
     // Hands the decoding of these picture files to DecodeJobs, so it overlaps
     // whatever the caller does next (opening the window);
     // addImage of one of them takes its pixels, waiting for them if need be.
     // Files cached or already on their way, and names that are no file, are
     // skipped. Main thread only.
-    void preload(const std::vector<std::string>& paths);
+    void preload(const std::vector<std::string>& paths, Wait wait = Wait::Long);
     // Whether a preload of `path` is still waiting for its addImage.
     bool isDecodingAhead(const std::string& path) const { return preloads_.count(keyFor(path)) != 0; }
     // Makes `path` the region `pixels` of `atlas` (see Texture::createRegion), with
@@ -64,10 +70,12 @@ private:
     static std::string keyFor(const std::string& path);
     Texture* addImageByKey(const std::string& key, const std::string& path);
     struct Decoded {
-        SDL_Surface* surface = nullptr;  // RGBA32, owned by whoever takes it
+        Texture::DecodedPixels pixels;  // RGBA32, packed or not, owned by whoever takes it
         std::string error;
     };
-    static Decoded decodeFile(const std::string& fullPath);
+    // With `pack`, packs the pixels unless `wanted` is set by then: pixels a frame waits for go
+    // as they are.
+    static Decoded decodeFile(const std::string& fullPath, bool pack, const std::atomic<bool>& wanted);
     // Caches the texture of a decode begun by preload; null (and the logged error) if it failed.
     Texture* takePreloaded(const std::string& key, const std::string& path);
     void dropPreloads();
@@ -80,7 +88,8 @@ private:
     struct Preload {
         ~Preload();
         DecodeJobs::Ticket job;
-        Decoded result{nullptr, "its decoding was dropped before it began"};  // the job's, until it is over
+        std::atomic<bool> wanted{false};  // a texture waits for the pixels
+        Decoded result{{}, "its decoding was dropped before it began"};  // the job's, until it is over
     };
     std::map<std::string, std::shared_ptr<Preload>> preloads_;  // by key, until addImage takes them
 };

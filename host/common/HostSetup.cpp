@@ -40,6 +40,7 @@ bool HostSetup::openScript(const Options& options, std::ifstream& file) {
 bool HostSetup::prepare(const Options& options, StoreOpening opening) {
     // Before the decode workers allocate: each screen's pictures give their memory back when freed.
     tp::returnLargeBlocksWhenFreed();
+    tp::shareThreadPools();
     // First, so the pictures decode while the devices, the window and the renderer are made.
     AppDelegate::startLoading();
     tp::HostBridge::setBackend(&hostBackend);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/render/PackedPixels.h"
 #include "engine/render/RenderTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -246,6 +247,47 @@ TEST_F(WindowRendererTest, TheWarmUpLeavesNothingOnScreen) {
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_GE(renderer_->counts().statesWarmed, 10);
+}
+
+// Pictures decoded ahead go up packed, a band at a time: the window shows the very pixels the
+// same pictures give from their surfaces, the textures let their pixels go, and an opaque one is
+// still known as opaque and drawn without blending.
+TEST_F(WindowRendererTest, PackedPicturesUploadToTheSamePixelsAndLetTheirPixelsGo) {
+    // Two bands and a short one, some pixels clear, in rows of every colour.
+    SDL_Surface* sheet = filled(1024, 150, {0, 0, 0, 0});
+    for (int y = 0; y < sheet->h; ++y)
+        for (int x = (y * 7) % 3; x < sheet->w; x += 3)
+            setPixel(sheet, x, y, {(x * 5) % 256, (y * 3) % 256, (x + y) % 256, 100 + (x % 156)});
+    SDL_Surface* backdrop = filled(64, 64, kOpaqueRed);
+    setPixel(backdrop, 10, 20, {0, 90, 250, 255});
+    const auto drawBoth = [&](Texture* back, Texture* front, const std::string& name) {
+        DrawList list;
+        addPicture(list, back, Rect(0, 0, 64, 64), Color4B(255, 255, 255, 255));
+        addPicture(list, front, Rect(4, 8, 56, 40), Color4B(255, 255, 255, 255));
+        return drawFrame(*renderer_, list, folder_ + "/" + name + ".png");
+    };
+    const auto packed = [](SDL_Surface* source) {
+        Texture::DecodedPixels pixels;
+        pixels.packed = PackedPixels::pack(source);
+        Texture* texture = Texture::createWithPixels(std::move(pixels));
+        texture->setPath("packed.png");  // its file could give the pixels again
+        return texture;
+    };
+    Texture* plainBack = Texture::createWithSurface(SDL_DuplicateSurface(backdrop));
+    Texture* plainFront = Texture::createWithSurface(SDL_DuplicateSurface(sheet));
+    Texture* packedBack = packed(backdrop);
+    Texture* packedFront = packed(sheet);
+    const std::vector<uint8_t> plain = drawBoth(plainBack, plainFront, "plain");
+    for (int frame = 0; frame < 20; ++frame) drawFrame(*renderer_, DrawList(), folder_ + "/idle.png");
+    const long before = renderer_->counts().opaqueBatches;
+    const std::vector<uint8_t> fromPacked = drawBoth(packedBack, packedFront, "packed");
+    ASSERT_EQ(plain.size(), 64u * 64 * 4);
+    EXPECT_TRUE(plain == fromPacked);
+    EXPECT_EQ(renderer_->counts().opaqueBatches - before, 1);
+    EXPECT_EQ(packedFront->packedPixels(), nullptr);
+    EXPECT_EQ(packedFront->surface(), nullptr);
+    SDL_FreeSurface(sheet);
+    SDL_FreeSurface(backdrop);
 }
 
 }  // namespace

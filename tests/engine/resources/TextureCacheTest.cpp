@@ -21,6 +21,17 @@ uint32_t pixel(const Texture* texture, int x, int y) {
     return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
 }
 
+// Every pixel's bytes, row after row.
+std::vector<uint8_t> bytes(const Texture* texture) {
+    const SDL_Surface* s = texture->surface();
+    std::vector<uint8_t> out;
+    for (int y = 0; s && y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    return out;
+}
+
 // A one-colour PNG written with SDL_image.
 void writeSolidPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
@@ -134,18 +145,41 @@ TEST_F(TextureCacheTest, ANameFindsItsFileAgainWhenTheLookupsChangeOrItsTextureG
 // asks; a broken one is reported then, and the game goes on.
 TEST_F(TextureCacheTest, PreloadedPicturesArriveWithTheirPixelsAndBrokenOnesAreReported) {
     TextureCache* cache = TextureCache::getInstance();
+    DecodeJobs* jobs = DecodeJobs::getInstance();
+    const int workers = jobs->workers();
+    jobs->setWorkers(0);  // the decodes run when this thread says
     cache->preload({"render/sheet.png", "render/sheet.png"});
+    jobs->runQueued();  // decoded while nobody waits for it
     Texture* early = cache->addImage("render/sheet.png");
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->getPixelsWide(), 8);
     EXPECT_EQ(early->getPixelsHigh(), 4);
     EXPECT_EQ(cache->addImage("render/sheet.png"), early);
-    ASSERT_NE(early->surface(), nullptr);
-    const uint32_t corner = pixel(early, 7, 3);
+    // Decoded ahead, the pixels wait packed, and unpack to what a plain load gives, byte for byte.
+    EXPECT_NE(early->packedPixels(), nullptr);
+    const std::vector<uint8_t> ahead = bytes(early);
+    ASSERT_EQ(ahead.size(), 8u * 4 * 4);
     cache->removeAll();
     Texture* plain = cache->addImage("render/sheet.png");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(pixel(plain, 7, 3), corner);
+    EXPECT_EQ(plain->packedPixels(), nullptr);
+    EXPECT_EQ(bytes(plain), ahead);
+    // Pixels a frame already waits for are not held up by the packing.
+    cache->removeAll();
+    cache->preload({"render/sheet.png"});
+    Texture* waited = cache->addImage("render/sheet.png");
+    ASSERT_NE(waited, nullptr);
+    EXPECT_EQ(waited->packedPixels(), nullptr);
+    EXPECT_EQ(bytes(waited), ahead);
+    // Nor are those of the first screen, which the next frames draw.
+    cache->removeAll();
+    cache->preload({"render/sheet.png"}, TextureCache::Wait::Short);
+    jobs->runQueued();
+    Texture* soon = cache->addImage("render/sheet.png");
+    ASSERT_NE(soon, nullptr);
+    EXPECT_EQ(soon->packedPixels(), nullptr);
+    EXPECT_EQ(bytes(soon), ahead);
+    jobs->setWorkers(workers);
     EXPECT_TRUE(errors.empty());
 
     // Broken ones are reported with their names: at once when there is no picture at all,
@@ -171,6 +205,37 @@ TEST_F(TextureCacheTest, PreloadedPicturesArriveWithTheirPixelsAndBrokenOnesAreR
     cache->preload({"cut.png"});
     cache->removeAll();
     EXPECT_EQ(cache->getTextureForKey("cut.png"), nullptr);
+    fs::remove_all(folder);
+}
+
+// A JPEG has no header the cache reads its size from: its texture waits for the decode and
+// takes the packed pixels as they are.
+TEST_F(TextureCacheTest, APreloadedJpegArrivesPackedWithThePixelsOfAPlainLoad) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string folder = makeTempFolder("jpeg");
+    FileUtils::getInstance()->setResourceRoot(folder);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 20; ++y) {
+        SDL_Rect row{0, y, 48, 1};
+        SDL_FillRect(s, &row, SDL_MapRGBA(s->format, static_cast<Uint8>(y * 12), 90, 200, 255));
+    }
+    ASSERT_EQ(IMG_SaveJPG(s, (folder + "/back.jpg").c_str(), 90), 0);
+    SDL_FreeSurface(s);
+    const int workers = DecodeJobs::getInstance()->workers();
+    DecodeJobs::getInstance()->setWorkers(0);
+    cache->preload({"back.jpg"});
+    DecodeJobs::getInstance()->runQueued();
+    Texture* ahead = cache->addImage("back.jpg");
+    DecodeJobs::getInstance()->setWorkers(workers);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_NE(ahead->packedPixels(), nullptr);
+    const std::vector<uint8_t> aheadBytes = bytes(ahead);
+    cache->removeAll();
+    Texture* plain = cache->addImage("back.jpg");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(bytes(plain), aheadBytes);
+    EXPECT_EQ(aheadBytes.size(), 48u * 20 * 4);
+    EXPECT_TRUE(errors.empty());
     fs::remove_all(folder);
 }
 
