@@ -37,6 +37,24 @@ void fillNoise(const Surface& surface, std::mt19937& random) {
     }
 }
 
+// Where a quad takes its texels from and where it lands.
+struct Placement {
+    const char* what;
+    float srcX0, srcY0, srcX1, srcY1, dstX, dstY, dstW, dstH;
+    bool flipX, flipY, nearest;
+};
+
+SoftwareQuad quadOf(const Surface& source, const Placement& c, Color4B tint, BlendMode blend) {
+    SoftwareQuad quad;
+    quad.source = source.s;
+    quad.srcX0 = c.srcX0, quad.srcY0 = c.srcY0, quad.srcX1 = c.srcX1, quad.srcY1 = c.srcY1;
+    quad.dstX = c.dstX, quad.dstY = c.dstY, quad.dstW = c.dstW, quad.dstH = c.dstH;
+    quad.flipX = c.flipX, quad.flipY = c.flipY, quad.nearest = c.nearest;
+    quad.tint = tint;
+    quad.blend = blend;
+    return quad;
+}
+
 // The same quad drawn four pixels at a time and one at a time must leave the same bytes.
 void expectSamePixels(const Surface& source, const Surface& background, const SoftwareQuad& quad,
                       const int clip[4], const std::string& what) {
@@ -71,12 +89,7 @@ TEST(SoftwareQuadsTest, FourPixelsAtOnceGiveTheSamePixelsAsOneAtATime) {
     fillNoise(source, random);
     fillNoise(background, random);
     const int whole[4] = {0, 0, 96, 80};
-    struct Case {
-        const char* what;
-        float srcX0, srcY0, srcX1, srcY1, dstX, dstY, dstW, dstH;
-        bool flipX, flipY, nearest;
-    };
-    const Case cases[] = {
+    const Placement cases[] = {
         {"1:1", 0, 0, 41, 29, 5, 7, 41, 29, false, false, false},
         {"1:1 at a fraction, flipped", 2, 3, 39, 27, 10.4f, 3.6f, 37, 24, true, true, false},
         {"grown by 1.2", 0, 0, 41, 29, 3.3f, 2.2f, 49.2f, 34.8f, false, false, false},
@@ -89,16 +102,10 @@ TEST(SoftwareQuadsTest, FourPixelsAtOnceGiveTheSamePixelsAsOneAtATime) {
     const Color4B tints[] = {{255, 255, 255, 255}, {255, 255, 255, 128}, {255, 255, 255, 0}, {200, 90, 255, 255},
                              {13, 240, 77, 201}};
     const BlendMode blends[] = {BlendMode::Normal, BlendMode::Additive, BlendMode::Replace};
-    for (const Case& c : cases) {
+    for (const Placement& c : cases) {
         for (const Color4B& tint : tints) {
             for (BlendMode blend : blends) {
-                SoftwareQuad quad;
-                quad.source = source.s;
-                quad.srcX0 = c.srcX0, quad.srcY0 = c.srcY0, quad.srcX1 = c.srcX1, quad.srcY1 = c.srcY1;
-                quad.dstX = c.dstX, quad.dstY = c.dstY, quad.dstW = c.dstW, quad.dstH = c.dstH;
-                quad.flipX = c.flipX, quad.flipY = c.flipY, quad.nearest = c.nearest;
-                quad.tint = tint;
-                quad.blend = blend;
+                SoftwareQuad quad = quadOf(source, c, tint, blend);
                 const std::string what = std::string(c.what) + ", tint " + std::to_string(tint.r) + "/" +
                                          std::to_string(tint.g) + "/" + std::to_string(tint.b) + "/" +
                                          std::to_string(tint.a) + ", blend " + std::to_string(static_cast<int>(blend));
@@ -188,12 +195,7 @@ TEST(SoftwareQuadsTest, ClearEdgesOfAPictureAreSkippedWithTheSamePixels) {
             if (x < 9 || x >= 30 || y < 6 || y >= 22 || (x == 20 && y == 12)) source.row(y)[x] &= 0x00ffffffu;
     const int whole[4] = {0, 0, 96, 80};
     const int clip[4] = {17, 9, 31, 45};
-    struct Case {
-        const char* what;
-        float srcX0, srcY0, srcX1, srcY1, dstX, dstY, dstW, dstH;
-        bool flipX, flipY, nearest;
-    };
-    const Case cases[] = {
+    const Placement cases[] = {
         {"1:1", 0, 0, 41, 29, 5, 7, 41, 29, false, false, false},
         {"grown at a fraction", 0, 0, 41, 29, 3.3f, 2.2f, 49.2f, 34.8f, false, false, false},
         {"grown, flipped both ways", 0, 0, 41, 29, 1.7f, 0.4f, 77, 61, true, true, false},
@@ -204,16 +206,10 @@ TEST(SoftwareQuadsTest, ClearEdgesOfAPictureAreSkippedWithTheSamePixels) {
         {"hanging over the edges", 0, 0, 41, 29, -13.7f, -9.2f, 130, 110, false, false, false},
     };
     const Color4B tints[] = {{255, 255, 255, 255}, {255, 255, 255, 77}, {200, 90, 255, 201}};
-    for (const Case& c : cases) {
+    for (const Placement& c : cases) {
         for (const Color4B& tint : tints) {
             for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive, BlendMode::Replace}) {
-                SoftwareQuad quad;
-                quad.source = source.s;
-                quad.srcX0 = c.srcX0, quad.srcY0 = c.srcY0, quad.srcX1 = c.srcX1, quad.srcY1 = c.srcY1;
-                quad.dstX = c.dstX, quad.dstY = c.dstY, quad.dstW = c.dstW, quad.dstH = c.dstH;
-                quad.flipX = c.flipX, quad.flipY = c.flipY, quad.nearest = c.nearest;
-                quad.tint = tint;
-                quad.blend = blend;
+                SoftwareQuad quad = quadOf(source, c, tint, blend);
                 quad.sourceSerial = 7;
                 SCOPED_TRACE(std::string(c.what) + ", alpha " + std::to_string(tint.a) + ", blend " +
                              std::to_string(static_cast<int>(blend)));
