@@ -101,7 +101,8 @@ void HostSetup::shutdown() {
     storeReady();
     // The sender thread and the HTTP worker stop before the devices they may use.
     KTHelper::threadStop();
-    tp::HttpClient::getInstance()->shutdown();
+    // A run that sent nothing made no client: none is started only to be stopped.
+    if (tp::HttpClient* client = tp::HttpClient::getInstanceIfMade()) client->shutdown();
     tp::HostBridge::setBackend(nullptr);
     tp::AudioEngine::getInstance()->closeDevice();
     tp::KeyValueStore::shared().flush();
