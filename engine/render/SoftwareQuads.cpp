@@ -341,8 +341,9 @@ void SoftwareQuads::drawWith(Scratch& scratch, SDL_Surface* target, const int cl
                           std::fabs((q.srcY1 - q.srcY0) / static_cast<float>(h) - 1) < 0.01f;
     const bool nearest = q.nearest || oneToOne;
     taps(scratch.columns, w, 0.5f, static_cast<float>(w), q.srcX0, q.srcX1, q.flipX, nearest);
-    scratch.firstColumn = static_cast<int>(std::floor(q.srcX0 + 1e-3f));
-    scratch.lastColumn = std::max(scratch.firstColumn, static_cast<int>(std::ceil(q.srcX1 - 1e-3f)) - 1);
+    const Visible texels = sourceTexels(q);
+    scratch.firstColumn = texels.x0;
+    scratch.lastColumn = texels.x1 - 1;
     scratch.mixedRow.resize(static_cast<std::size_t>(scratch.lastColumn - scratch.firstColumn + 1));
     if (!nearest) {
         // Each column's weight in the four lanes of its pixel, ready for two pixels at a load.
